@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/store/Alarm.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace store {
+
+// The outcome of a change to the collection. A failed change changes nothing.
+enum class AlarmsStatus
+{
+    Ok,
+    DuplicateKey,  // a record is already filed under that key (names equal without regard to case)
+    NoSuchElement, // no record under that key, or a position outside 1 to Count
+};
+
+// The keyed, ordered collection of reminders. Positions run from 1 to Count; keys are compared
+// without regard to letter case. Look-ups by position and by key take constant time on average.
+// Records are shared: Item hands out the stored record itself.
+class Alarms
+{
+public:
+    Alarms() = default;
+    Alarms(const Alarms&) = delete;
+    Alarms& operator=(const Alarms&) = delete;
+
+    // Makes a new record from the five texts and appends it, under AlarmID when that is not empty.
+    // On DuplicateKey the new record is dropped. The new record is handed out through `added`.
+    AlarmsStatus Add(const QString& AlarmName, const QString& AlarmDescription, const QString& AlarmType,
+                     const QString& AlarmTime, const QString& AlarmNotify, const QString& AlarmID = QString(),
+                     AlarmPtr* added = nullptr);
+    AlarmsStatus Add(const Alarm& fields, const QString& AlarmID, AlarmPtr* added = nullptr);
+
+    // The record at a position (from 1), or null when there is no such element.
+    AlarmPtr Item(qsizetype vntIndexKey) const;
+    // The record filed under a key, or null when there is no such element.
+    AlarmPtr Item(const QString& vntIndexKey) const;
+
+    qint32 Count() const { return static_cast<qint32>(m_entries.size()); }
+
+    AlarmsStatus Remove(qsizetype vntIndexKey);
+    AlarmsStatus Remove(const QString& vntIndexKey);
+
+    bool containsKey(const QString& key) const;
+    // The position (from 1) of the record filed under a key, or 0.
+    qsizetype positionOf(const QString& key) const;
+
+    void reserve(qsizetype count);
+
+    class const_iterator
+    {
+    public:
+        using Inner = std::vector<AlarmPtr>::const_iterator;
+        explicit const_iterator(Inner it) : m_it(it) {}
+        const AlarmPtr& operator*() const { return *m_it; }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        Inner m_it;
+    };
+    // NewEnum: walks the records in order.
+    const_iterator begin() const { return const_iterator(m_records.begin()); }
+    const_iterator end() const { return const_iterator(m_records.end()); }
+
+private:
+    static QString foldKey(const QString& key) { return key.toCaseFolded(); }
+    void reindexFrom(qsizetype index);
+
+    std::vector<AlarmPtr> m_records;
+    std::vector<QString> m_entries;              // folded key per position; empty when filed without a key
+    QHash<QString, qsizetype> m_indexByKey;      // folded key -> index from 0
+};
+
+} // namespace store

@@ -1,0 +1,104 @@
+#include "app/store/RemindersFile.h"
+
+#include "app/store/RemindersXml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace store {
+
+RemindersFile::RemindersFile(QString path) : m_path(std::move(path)) {}
+
+void RemindersFile::setSaveFailedHandler(std::function<void(const QString&)> handler)
+{
+    m_saveFailed = std::move(handler);
+}
+
+std::optional<RemindersFile::Signature> RemindersFile::currentSignature() const
+{
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        return std::nullopt;
+    return Signature{info.size(), info.lastModified()};
+}
+
+RemindersFile::LoadResult RemindersFile::load()
+{
+    LoadResult result;
+    m_knownGood.reset();
+    const auto signature = currentSignature();
+    if (!signature || signature->size == 0)
+        return result;
+    result.status = LoadStatus::Unreadable;
+    if (signature->size > kMaxFileBytes)
+        return result;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    RemindersXml::ReadResult read = RemindersXml::read(file.readAll());
+    if (!read.recognised)
+        return result;
+    result.status = LoadStatus::Loaded;
+    result.alarms = std::move(read.alarms);
+    m_knownGood = signature;
+    return result;
+}
+
+QString RemindersFile::setAsidePath(const QDateTime& when) const
+{
+    const QFileInfo info(m_path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".unreadable-") +
+                                             when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString candidate = stem + suffix;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = stem + QLatin1Char('-') + QString::number(n) + suffix;
+    return candidate;
+}
+
+bool RemindersFile::setAsideIfUnreadable()
+{
+    const auto signature = currentSignature();
+    if (!signature || signature->size == 0 || signature == m_knownGood)
+        return true;
+    // The file changed since it was last read or written here: keep it unless it is ours.
+    if (signature->size <= kMaxFileBytes) {
+        QFile file(m_path);
+        if (file.open(QIODevice::ReadOnly) && RemindersXml::read(file.readAll()).recognised)
+            return true;
+    }
+    return QFile::copy(m_path, setAsidePath(QDateTime::currentDateTime()));
+}
+
+bool RemindersFile::writeAtomically(const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void RemindersFile::failed()
+{
+    if (m_saveFailed)
+        m_saveFailed(saveFailedMessage());
+}
+
+bool RemindersFile::save(const Alarms& alarms)
+{
+    if (!setAsideIfUnreadable() || !writeAtomically(RemindersXml::write(alarms))) {
+        failed();
+        return false;
+    }
+    m_knownGood = currentSignature();
+    return true;
+}
+
+} // namespace store

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/store/Alarms.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace store {
+
+// The reminders file on disk. Loads fill a fresh collection; saves rewrite the whole file
+// atomically: the new file replaces the old one only once it is completely written, so a crash or a
+// full disk during a save leaves the former file as it was. A file that is there but is not a
+// reminders document is never destroyed by a save: it is first set aside under a name that says it
+// could not be read.
+class RemindersFile
+{
+public:
+    enum class LoadStatus
+    {
+        Loaded,     // a reminders document (possibly with no reminders)
+        Missing,    // no file, or an empty one
+        Unreadable, // there, but not a reminders document (damaged, foreign, too large, unreadable)
+    };
+    struct LoadResult
+    {
+        LoadStatus status = LoadStatus::Missing;
+        std::unique_ptr<Alarms> alarms = std::make_unique<Alarms>();
+    };
+
+    // The message the user gets when a save fails.
+    static QString saveFailedMessage() { return QStringLiteral("Unable to save Reminders."); }
+    // Files larger than this are not read.
+    static constexpr qint64 kMaxFileBytes = 512ll * 1024 * 1024;
+
+    explicit RemindersFile(QString path);
+
+    const QString& path() const { return m_path; }
+
+    LoadResult load();
+
+    // Writes the whole collection over the file. On failure the file keeps its former content,
+    // the save-failed handler is told and false is returned.
+    bool save(const Alarms& alarms);
+
+    // Called with saveFailedMessage() when a save fails.
+    void setSaveFailedHandler(std::function<void(const QString& message)> handler);
+
+    // Where an unreadable file is set aside: "Reminders.unreadable-<date>-<time>.xml" beside it.
+    QString setAsidePath(const QDateTime& when) const;
+
+private:
+    struct Signature
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const Signature&) const = default;
+    };
+    std::optional<Signature> currentSignature() const;
+    bool setAsideIfUnreadable();
+    bool writeAtomically(const QByteArray& bytes);
+    void failed();
+
+    QString m_path;
+    // The file as this object last loaded or saved it as a reminders document.
+    std::optional<Signature> m_knownGood;
+    std::function<void(const QString&)> m_saveFailed;
+};
+
+} // namespace store

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test through CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELDRO_SANITIZE=ON -DKELDRO_BUILD_TESTS=ON
+cmake --build build-test
+cd build-test
+exec ctest --output-on-failure --timeout 600 "$@"
