@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/store/Alarm.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// When a reminder is due. A one-time reminder ("1") is due in the minute whose stamp
+// "MM-D-YYYY h:mm AM" equals its time text character for character. The other kinds read the
+// time text as a date and time in month-day-year order with a 12-hour clock and use only the time
+// of day ("2" every day), with the weekday ("3" every week) or with the day of the month ("4"
+// every month). Any other kind, and a time text that cannot be read, is never due.
+//
+// Readable time texts for the kinds "2" to "4" ("month-day-year hour:minutes half-day"):
+//   - month: 1 or 2 digits (1-12), day: 1 or 2 digits (1-31), year: 4 digits; separated by "-" or
+//     "/" (the same separator twice); the date must exist (no 02-30-2026);
+//   - one or more spaces, then the hour: 1 or 2 digits (1-12), ":", the minutes: 2 digits (00-59);
+//   - optional spaces, then "AM" or "PM" in any letter case; spaces around the whole are ignored.
+// Anything else is unreadable. Dates and half-day markers never depend on the user's language.
+namespace scheduler {
+
+// "st", "nd", "rd" or "th" for the day of the month given as text ("d" form).
+QString OrdinalSuffix(const QString& dayOfMonth);
+
+// The current minute as a one-time reminder stores it: "03-7-2026 7:05 PM".
+QString nowAsStamp(const QDateTime& now);
+
+struct ReadableTime
+{
+    QDate date;
+    int minuteOfDay = -1; // 0..1439
+};
+// Reads a time text by the rule above; nothing when it is unreadable.
+std::optional<ReadableTime> readAlarmTime(const QString& alarmTime);
+
+// The due rule of one reminder, worked out once from its kind and time text.
+class DueRule
+{
+public:
+    DueRule() = default;
+    DueRule(const QString& alarmType, const QString& alarmTime);
+
+    // The minute being tested, worked out once per tick.
+    struct Minute
+    {
+        QString stamp;       // nowAsStamp
+        int minuteOfDay = 0; // 0..1439
+        int dayOfWeek = 0;   // 1 (Monday) .. 7
+        int dayOfMonth = 0;  // 1..31
+        explicit Minute(const QDateTime& minute);
+    };
+
+    bool isDue(const Minute& minute) const;
+
+private:
+    enum class Kind
+    {
+        Never,
+        OneTime,
+        Daily,
+        Weekly,
+        Monthly
+    };
+    Kind m_kind = Kind::Never;
+    QString m_stamp;
+    int m_minuteOfDay = -1;
+    int m_dayOfWeek = 0;
+    int m_dayOfMonth = 0;
+};
+
+bool isDue(const store::Alarm& alarm, const QDateTime& minute);
+
+// Due rules of a collection kept from tick to tick: a rule is worked out again only when its
+// record's kind or time text changed, so a tick does not re-read unchanged time texts.
+class DueRuleCache
+{
+public:
+    // The rule for the record at a position (from 0), refreshed when needed.
+    const DueRule& ruleFor(size_t position, const store::AlarmPtr& alarm);
+    void resize(size_t count);
+
+private:
+    struct Entry
+    {
+        const store::Alarm* record = nullptr;
+        QString type;
+        QString time;
+        DueRule rule;
+    };
+    std::vector<Entry> m_entries;
+};
+
+} // namespace scheduler
