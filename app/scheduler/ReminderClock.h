@@ -69,8 +69,8 @@ private:
     FireCallback m_fire;
     QDateTime m_lastMinute;
     DueRuleCache m_rules;
-    // Minutes in which a reminder (by folded key, or by position for unkeyed records) fired.
-    QHash<QString, QList<QDateTime>> m_fired;
+    // Wall-clock minutes in which each reminder (by folded key) fired.
+    QHash<QString, QList<qint64>> m_fired;
 };
 
 } // namespace scheduler

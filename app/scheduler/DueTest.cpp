@@ -1,0 +1,188 @@
+#include "app/scheduler/DueTest.h"
+
+namespace scheduler {
+namespace {
+
+// Reads 1..maxDigits digits at `pos`; -1 when there are none or too many.
+int readNumber(QStringView text, qsizetype& pos, int minDigits, int maxDigits)
+{
+    int value = 0;
+    int digits = 0;
+    while (pos < text.size() && text[pos].isDigit() && text[pos].unicode() < 128) {
+        value = value * 10 + (text[pos].unicode() - '0');
+        ++pos;
+        if (++digits > maxDigits)
+            return -1;
+    }
+    return digits < minDigits ? -1 : value;
+}
+
+qsizetype skipSpaces(QStringView text, qsizetype pos)
+{
+    while (pos < text.size() && text[pos] == QLatin1Char(' '))
+        ++pos;
+    return pos;
+}
+
+} // namespace
+
+QString OrdinalSuffix(const QString& dayOfMonth)
+{
+    if (dayOfMonth == QLatin1String("11") || dayOfMonth == QLatin1String("12") ||
+        dayOfMonth == QLatin1String("13"))
+        return QStringLiteral("th");
+    if (dayOfMonth.endsWith(QLatin1Char('1')))
+        return QStringLiteral("st");
+    if (dayOfMonth.endsWith(QLatin1Char('2')))
+        return QStringLiteral("nd");
+    if (dayOfMonth.endsWith(QLatin1Char('3')))
+        return QStringLiteral("rd");
+    return QStringLiteral("th");
+}
+
+QString nowAsStamp(const QDateTime& now)
+{
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    QString stamp;
+    stamp.reserve(20);
+    if (date.month() < 10)
+        stamp += QLatin1Char('0');
+    stamp += QString::number(date.month());
+    stamp += QLatin1Char('-');
+    stamp += QString::number(date.day());
+    stamp += QLatin1Char('-');
+    stamp += QString::number(date.year());
+    stamp += QLatin1Char(' ');
+    stamp += QString::number(hour12);
+    stamp += QLatin1Char(':');
+    if (time.minute() < 10)
+        stamp += QLatin1Char('0');
+    stamp += QString::number(time.minute());
+    stamp += time.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+    return stamp;
+}
+
+std::optional<ReadableTime> readAlarmTime(const QString& alarmTime)
+{
+    const QStringView text(alarmTime);
+    qsizetype pos = skipSpaces(text, 0);
+
+    const int month = readNumber(text, pos, 1, 2);
+    if (month < 1 || pos >= text.size())
+        return std::nullopt;
+    const QChar separator = text[pos];
+    if (separator != QLatin1Char('-') && separator != QLatin1Char('/'))
+        return std::nullopt;
+    ++pos;
+    const int day = readNumber(text, pos, 1, 2);
+    if (day < 1 || pos >= text.size() || text[pos] != separator)
+        return std::nullopt;
+    ++pos;
+    const int year = readNumber(text, pos, 4, 4);
+    const QDate date(year, month, day);
+    if (year < 0 || !date.isValid())
+        return std::nullopt;
+
+    const qsizetype afterDate = pos;
+    pos = skipSpaces(text, pos);
+    if (pos == afterDate)
+        return std::nullopt;
+    const int hour = readNumber(text, pos, 1, 2);
+    if (hour < 1 || hour > 12 || pos >= text.size() || text[pos] != QLatin1Char(':'))
+        return std::nullopt;
+    ++pos;
+    const int minute = readNumber(text, pos, 2, 2);
+    if (minute < 0 || minute > 59)
+        return std::nullopt;
+
+    pos = skipSpaces(text, pos);
+    if (pos + 2 > text.size())
+        return std::nullopt;
+    const QStringView half = text.mid(pos, 2);
+    bool afternoon = false;
+    if (half.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0)
+        afternoon = true;
+    else if (half.compare(QLatin1String("AM"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    if (skipSpaces(text, pos + 2) != text.size())
+        return std::nullopt;
+
+    const int hour24 = (hour % 12) + (afternoon ? 12 : 0);
+    return ReadableTime{date, hour24 * 60 + minute};
+}
+
+DueRule::Minute::Minute(const QDateTime& minute)
+    : stamp(nowAsStamp(minute)), minuteOfDay(minute.time().hour() * 60 + minute.time().minute()),
+      dayOfWeek(minute.date().dayOfWeek()), dayOfMonth(minute.date().day())
+{
+}
+
+DueRule::DueRule(const QString& alarmType, const QString& alarmTime)
+{
+    if (alarmType == store::AlarmTypes::OneTime) {
+        m_kind = Kind::OneTime;
+        m_stamp = alarmTime;
+        return;
+    }
+    Kind kind = Kind::Never;
+    if (alarmType == store::AlarmTypes::Daily)
+        kind = Kind::Daily;
+    else if (alarmType == store::AlarmTypes::Weekly)
+        kind = Kind::Weekly;
+    else if (alarmType == store::AlarmTypes::Monthly)
+        kind = Kind::Monthly;
+    if (kind == Kind::Never)
+        return;
+    const auto time = readAlarmTime(alarmTime);
+    if (!time)
+        return;
+    m_kind = kind;
+    m_minuteOfDay = time->minuteOfDay;
+    m_dayOfWeek = time->date.dayOfWeek();
+    m_dayOfMonth = time->date.day();
+}
+
+bool DueRule::isDue(const Minute& minute) const
+{
+    switch (m_kind) {
+    case Kind::Never:
+        return false;
+    case Kind::OneTime:
+        return m_stamp == minute.stamp;
+    case Kind::Daily:
+        return m_minuteOfDay == minute.minuteOfDay;
+    case Kind::Weekly:
+        return m_dayOfWeek == minute.dayOfWeek && m_minuteOfDay == minute.minuteOfDay;
+    case Kind::Monthly:
+        return m_dayOfMonth == minute.dayOfMonth && m_minuteOfDay == minute.minuteOfDay;
+    }
+    return false;
+}
+
+bool isDue(const store::Alarm& alarm, const QDateTime& minute)
+{
+    return DueRule(alarm.AlarmType(), alarm.AlarmTime()).isDue(DueRule::Minute(minute));
+}
+
+void DueRuleCache::resize(size_t count)
+{
+    m_entries.resize(count);
+}
+
+const DueRule& DueRuleCache::ruleFor(size_t position, const store::AlarmPtr& alarm)
+{
+    if (position >= m_entries.size())
+        m_entries.resize(position + 1);
+    Entry& entry = m_entries[position];
+    if (entry.record != alarm.get() || entry.type != alarm->AlarmType() || entry.time != alarm->AlarmTime()) {
+        entry.record = alarm.get();
+        entry.type = alarm->AlarmType();
+        entry.time = alarm->AlarmTime();
+        entry.rule = DueRule(entry.type, entry.time);
+    }
+    return entry.rule;
+}
+
+} // namespace scheduler
