@@ -1,8 +1,7 @@
 #include "platform/Registry.h"
 
-#include <windows.h>
-
 #include <vector>
+#include <windows.h>
 
 namespace platform::Registry {
 namespace {

@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QObject>
 #include <QTimer>
-
 #include <functional>
 #include <vector>
 

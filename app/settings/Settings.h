@@ -3,7 +3,6 @@
 #include "platform/Registry.h"
 
 #include <QString>
-
 #include <functional>
 
 // The two routines through which the program reads and writes every setting it keeps.

@@ -3,7 +3,6 @@
 #include "app/store/Alarm.h"
 
 #include <QHash>
-
 #include <vector>
 
 namespace store {
@@ -74,8 +73,8 @@ private:
     void reindexFrom(qsizetype index);
 
     std::vector<AlarmPtr> m_records;
-    std::vector<QString> m_entries;              // folded key per position; empty when filed without a key
-    QHash<QString, qsizetype> m_indexByKey;      // folded key -> index from 0
+    std::vector<QString> m_entries;         // folded key per position; empty when filed without a key
+    QHash<QString, qsizetype> m_indexByKey; // folded key -> index from 0
 };
 
 } // namespace store

@@ -27,8 +27,8 @@ QString dataFolder()
     if (!overridden.isEmpty())
         return overridden;
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    const QString userFolder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Keldro/Reminder");
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                               QStringLiteral("/Keldro/Reminder");
     return chooseDataFolder(exeFolder, QFileInfo(exeFolder).isWritable(), userFolder);
 }
 
@@ -39,7 +39,8 @@ QString remindersFilePath()
 
 QString cellServicesFilePath()
 {
-    const QString beside = withSlash(QCoreApplication::applicationDirPath()) + QStringLiteral("CellServices.xml");
+    const QString beside =
+        withSlash(QCoreApplication::applicationDirPath()) + QStringLiteral("CellServices.xml");
     if (QFileInfo::exists(beside))
         return beside;
     return QStandardPaths::locate(QStandardPaths::GenericDataLocation,

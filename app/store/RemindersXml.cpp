@@ -1,9 +1,8 @@
 #include "app/store/RemindersXml.h"
 
-#include <pugixml.hpp>
-
 #include <array>
 #include <cstring>
+#include <pugixml.hpp>
 
 namespace store::RemindersXml {
 namespace {
@@ -140,8 +139,8 @@ ReadResult read(QByteArray bytes)
         return result;
     pugi::xml_document document;
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), options, encodingOf(bytes));
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        bytes.data(), static_cast<size_t>(bytes.size()), options, encodingOf(bytes));
     if (!parsed)
         return result;
     result.wellFormed = true;

@@ -3,7 +3,6 @@
 #include "app/store/Alarms.h"
 
 #include <QByteArray>
-
 #include <memory>
 
 // The reminders document: an XML declaration for ISO-8859-1, the root "Keldro", one "Reminders"

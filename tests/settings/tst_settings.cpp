@@ -29,8 +29,10 @@ private slots:
     {
         QTest::addColumn<QString>("keyPath");
         QTest::addColumn<QString>("valueName");
-        QTest::newRow("missing key") << "Software\\Nobody\\Here" << "ShowInfo";
-        QTest::newRow("missing value") << "Software\\Keldro\\Reminder" << "NoSuchValue";
+        QTest::newRow("missing key") << "Software\\Nobody\\Here"
+                                     << "ShowInfo";
+        QTest::newRow("missing value") << "Software\\Keldro\\Reminder"
+                                       << "NoSuchValue";
     }
     void missingReadsEmptyWithoutReport()
     {
@@ -45,11 +47,16 @@ private slots:
     {
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("read");
-        QTest::newRow("plain") << "False" << "False";
-        QTest::newRow("empty is one space") << "" << " ";
-        QTest::newRow("spaces kept") << "  a b  " << "  a b  ";
-        QTest::newRow("line breaks and quotes") << "a\r\nb\"c\\d" << "a\r\nb\"c\\d";
-        QTest::newRow("beyond Latin-1") << QString::fromUtf8("Zoë ⏰ 日本 😀") << QString::fromUtf8("Zoë ⏰ 日本 😀");
+        QTest::newRow("plain") << "False"
+                               << "False";
+        QTest::newRow("empty is one space") << ""
+                                            << " ";
+        QTest::newRow("spaces kept") << "  a b  "
+                                     << "  a b  ";
+        QTest::newRow("line breaks and quotes") << "a\r\nb\"c\\d"
+                                                << "a\r\nb\"c\\d";
+        QTest::newRow("beyond Latin-1")
+            << QString::fromUtf8("Zoë ⏰ 日本 😀") << QString::fromUtf8("Zoë ⏰ 日本 😀");
     }
     void textsRoundTrip()
     {
@@ -76,9 +83,12 @@ private slots:
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("read");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("terminated text loses its terminator") << QStringLiteral("abc") + QChar(0) << "abc" << false;
-        QTest::newRow("unterminated text is kept whole") << "abc" << "abc" << false;
-        QTest::newRow("zero bytes of data") << "" << "" << true;
+        QTest::newRow("terminated text loses its terminator")
+            << QStringLiteral("abc") + QChar(0) << "abc" << false;
+        QTest::newRow("unterminated text is kept whole") << "abc"
+                                                         << "abc" << false;
+        QTest::newRow("zero bytes of data") << ""
+                                            << "" << true;
     }
     void storedDataIsReadAsThePlatformStoresIt()
     {
@@ -90,7 +100,8 @@ private slots:
         QCOMPARE(GetSetting(QStringLiteral("Raw")), read);
         QCOMPARE(m_reports.size(), reported ? 1 : 0);
         if (reported) {
-            QVERIFY(m_reports.first().startsWith(QStringLiteral("Error in module: GetSetting\r\nError Number: ")));
+            QVERIFY(m_reports.first().startsWith(
+                QStringLiteral("Error in module: GetSetting\r\nError Number: ")));
             QVERIFY(m_reports.first().contains(QStringLiteral("\r\nError Description: ")));
         }
     }
@@ -99,12 +110,13 @@ private slots:
     {
         QVERIFY(!SaveSetting(Hive::LocalMachine, QStringLiteral("Software\\Classes\\http"), QString(), "x"));
         // A machine store put there by the system is read.
-        const QString path = qEnvironmentVariable("XDG_CONFIG_DIRS") + QStringLiteral("/Keldro/registry.json");
+        const QString path =
+            qEnvironmentVariable("XDG_CONFIG_DIRS") + QStringLiteral("/Keldro/registry.json");
         platform::RegistryFileStore system(path, true);
         QVERIFY(system.setValue(QStringLiteral("Software\\Classes\\http\\shell\\open\\command"), QString(),
                                 {platform::RegistryType::Text, QStringLiteral("browser %1") + QChar(0)}));
-        QCOMPARE(GetSetting(Hive::LocalMachine, QStringLiteral("software\\classes\\HTTP\\shell\\open\\command"),
-                            QString()),
+        QCOMPARE(GetSetting(Hive::LocalMachine,
+                            QStringLiteral("software\\classes\\HTTP\\shell\\open\\command"), QString()),
                  QStringLiteral("browser %1"));
         QFile::remove(path);
     }
@@ -131,8 +143,9 @@ private slots:
         QList<QProcess*> writers;
         for (int p = 0; p < kProcesses; ++p) {
             auto* process = new QProcess(this);
-            process->start(QCoreApplication::applicationFilePath(),
-                           {QStringLiteral("--write-values"), QString::number(p), QString::number(kValuesEach)});
+            process->start(
+                QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--write-values"), QString::number(p), QString::number(kValuesEach)});
             writers << process;
         }
         for (QProcess* process : writers) {

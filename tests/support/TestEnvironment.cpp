@@ -1,7 +1,6 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
-
 #include <cstdlib>
 
 namespace testsupport {
@@ -11,7 +10,8 @@ TestEnvironment::TestEnvironment()
     if (!m_root.isValid())
         qFatal("cannot create a temporary folder for the test");
     const QString root = m_root.path();
-    for (const char* folder : {"config", "data", "cache", "state", "system-config", "system-data", "reminders"})
+    for (const char* folder :
+         {"config", "data", "cache", "state", "system-config", "system-data", "reminders"})
         QDir(root).mkpath(QString::fromLatin1(folder));
     const auto set = [&](const char* name, const char* folder) {
         qputenv(name, QDir(root).filePath(QString::fromLatin1(folder)).toLocal8Bit());

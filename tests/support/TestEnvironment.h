@@ -25,24 +25,24 @@ private:
 } // namespace testsupport
 
 // Like QTEST_MAIN, with the settings and data folders isolated first.
-#define KELDRO_TEST_MAIN(TestObject)                                                                  \
-    int main(int argc, char* argv[])                                                                   \
-    {                                                                                                  \
-        testsupport::TestEnvironment environment;                                                      \
-        QApplication app(argc, argv);                                                                  \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                       \
-        TestObject tc;                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                          \
+#define KELDRO_TEST_MAIN(TestObject)                                                                         \
+    int main(int argc, char* argv[])                                                                         \
+    {                                                                                                        \
+        testsupport::TestEnvironment environment;                                                            \
+        QApplication app(argc, argv);                                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }
 
 // The same for tests that need no widgets.
-#define KELDRO_TEST_GUILESS_MAIN(TestObject)                                                          \
-    int main(int argc, char* argv[])                                                                   \
-    {                                                                                                  \
-        testsupport::TestEnvironment environment;                                                      \
-        QCoreApplication app(argc, argv);                                                              \
-        TestObject tc;                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                          \
+#define KELDRO_TEST_GUILESS_MAIN(TestObject)                                                                 \
+    int main(int argc, char* argv[])                                                                         \
+    {                                                                                                        \
+        testsupport::TestEnvironment environment;                                                            \
+        QCoreApplication app(argc, argv);                                                                    \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }
