@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dorlisk/AlertMsg.h"
+
+#include <atomic>
+
+namespace dorlisk {
+
+// The library's one public class. It holds no state of its own: what it shows lives in the alert
+// window (frmAlert), which outlives any one call and is shared by all AlertMsg objects.
+class AlertMsg final : public _AlertMsg, public platform::com::ISupportErrorInfo
+{
+public:
+    AlertMsg();
+    AlertMsg(const AlertMsg&) = delete;
+    AlertMsg& operator=(const AlertMsg&) = delete;
+
+    // IUnknown
+    platform::com::HResult KELDRO_COM_CALL QueryInterface(const platform::com::Guid& iid,
+                                                          void** object) override;
+    std::uint32_t KELDRO_COM_CALL AddRef() override;
+    std::uint32_t KELDRO_COM_CALL Release() override;
+
+    // IDispatch: ShowAlert by name or by its dispatch identifier.
+    platform::com::HResult KELDRO_COM_CALL GetTypeInfoCount(std::uint32_t* count) override;
+    platform::com::HResult KELDRO_COM_CALL GetTypeInfo(std::uint32_t index, std::uint32_t locale,
+                                                       void** typeInfo) override;
+    platform::com::HResult KELDRO_COM_CALL GetIDsOfNames(const platform::com::Guid& iid, const QString* names,
+                                                         std::uint32_t count, std::uint32_t locale,
+                                                         platform::com::DispId* ids) override;
+    platform::com::HResult KELDRO_COM_CALL Invoke(platform::com::DispId member,
+                                                  const platform::com::Guid& iid, std::uint32_t locale,
+                                                  QVariantList* arguments, QVariant* returned) override;
+
+    // _AlertMsg
+    platform::com::HResult KELDRO_COM_CALL ShowAlert(QString& alertTitle, QString& alertMsg,
+                                                     VariantBool& alertError) override;
+
+    // ISupportErrorInfo
+    platform::com::HResult KELDRO_COM_CALL
+    InterfaceSupportsErrorInfo(const platform::com::Guid& iid) override;
+
+private:
+    ~AlertMsg();
+
+    std::atomic<std::uint32_t> m_references{1};
+};
+
+} // namespace dorlisk

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+
+namespace controls {
+class HoverButton;
+}
+
+namespace dorlisk {
+
+class AlertLabel;
+class AlertMessageView;
+class ImageButton;
+
+// The pop-up that tells the user a reminder has come due: borderless, 353 × 219 pixels, kept out
+// of the task bar, centred on the screen when it is created. It shows the reminder's name and
+// message, and an error mark when sending the reminder online failed. The user drags it by its
+// face or its title strip and closes it with the Close button or the close image; closing destroys
+// it. Only ShowAlert creates it; there is at most one at a time (current()).
+class frmAlert : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 353;
+    static constexpr int kHeight = 219;
+
+    // The window on screen, or null when there is none (also while a closed one is being destroyed).
+    static frmAlert* current();
+    // Creates the window (not yet shown) and makes it the current one.
+    static frmAlert* create();
+
+    ~frmAlert() override;
+
+    void setReminderName(const QString& name);
+    QString reminderName() const;
+    void setReminderMessage(const QString& message);
+    QString reminderMessage() const;
+
+    // Makes the error icon and its text visible; nothing ever hides them again.
+    void showErrorMarks();
+    bool errorMarksShown() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmAlert();
+
+    void buildControls();
+    void centreOnScreen();
+    void showCloseResting();
+    void showCloseHighlighted();
+    void beginDrag(QMouseEvent* event);
+    void dragTo(QMouseEvent* event);
+
+    QPixmap m_background;
+    QLabel* m_lblTitleBar = nullptr;
+    ImageButton* m_btnClose = nullptr;
+    QLabel* m_imgClose = nullptr;
+    QLabel* m_imgCloseOver = nullptr;
+    QLabel* m_imgBell = nullptr;
+    AlertLabel* m_lblReminderName = nullptr;
+    AlertMessageView* m_messageView = nullptr;
+    QLabel* m_imgError = nullptr;
+    QLabel* m_lblErrorSendingMsg = nullptr;
+    controls::HoverButton* m_cmbClose = nullptr;
+    controls::HoverButton* m_cmdSnooze = nullptr;
+
+    bool m_closed = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+} // namespace dorlisk
