@@ -1,0 +1,86 @@
+#include "app/remote/ServiceSettings.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace remote {
+namespace {
+
+struct Shared
+{
+    QMutex mutex;
+    QString hostOverride;
+    std::optional<QList<QSslCertificate>> trustedAuthorities;
+    int timeBudgetMs = 30000;
+};
+
+Shared& shared()
+{
+    static Shared instance;
+    return instance;
+}
+
+} // namespace
+
+QString ServiceSettings::wsdlLocation() const
+{
+    return QStringLiteral("https://") + webHost + QStringLiteral("/Reminder/ReminderNotice.asmx?wsdl");
+}
+
+QString ServiceSettings::serviceNamespace() const
+{
+    return QStringLiteral("https://") + webHost + QStringLiteral("/Reminder");
+}
+
+ServiceSettings ServiceSettings::current()
+{
+    ServiceSettings settings;
+    settings.webHost = remote::webHost();
+    Shared& s = shared();
+    QMutexLocker lock(&s.mutex);
+    settings.trustedAuthorities = s.trustedAuthorities;
+    settings.timeBudgetMs = s.timeBudgetMs;
+    return settings;
+}
+
+QString builtInWebHost()
+{
+    return QStringLiteral(KELDRO_WEB_HOST);
+}
+
+QString webHost()
+{
+    {
+        Shared& s = shared();
+        QMutexLocker lock(&s.mutex);
+        if (!s.hostOverride.isEmpty())
+            return s.hostOverride;
+    }
+    const QString fromEnvironment = qEnvironmentVariable("KELDRO_WEB_HOST").trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return builtInWebHost();
+}
+
+void setWebHost(const QString& host)
+{
+    Shared& s = shared();
+    QMutexLocker lock(&s.mutex);
+    s.hostOverride = host.trimmed();
+}
+
+void setTrustedAuthorities(std::optional<QList<QSslCertificate>> authorities)
+{
+    Shared& s = shared();
+    QMutexLocker lock(&s.mutex);
+    s.trustedAuthorities = std::move(authorities);
+}
+
+void setTimeBudget(int milliseconds)
+{
+    Shared& s = shared();
+    QMutexLocker lock(&s.mutex);
+    s.timeBudgetMs = milliseconds > 0 ? milliseconds : 30000;
+}
+
+} // namespace remote
