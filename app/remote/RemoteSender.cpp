@@ -9,8 +9,16 @@ namespace remote {
 
 void SendWorker::send(quint64 ticket, const QString& destination, const QString& message)
 {
-    const bool accepted = SendRemoteReminder(destination, message);
-    emit answered(ticket, accepted);
+    m_jobs.append({ticket, destination, message});
+    if (m_working)
+        return; // the send in progress takes this one when it is done
+    m_working = true;
+    while (!m_jobs.isEmpty() && !QThread::currentThread()->isInterruptionRequested()) {
+        const Job job = m_jobs.takeFirst();
+        const bool accepted = SendRemoteReminder(job.destination, job.message);
+        emit answered(job.ticket, accepted);
+    }
+    m_working = false;
 }
 
 RemoteSender::RemoteSender(QObject* parent) : QObject(parent) {}
@@ -21,6 +29,7 @@ RemoteSender::~RemoteSender()
         return;
     // Ends every wait of the send thread (a send in flight fails) and the thread itself; answers
     // still on their way are dropped with this object.
+    m_thread->requestInterruption();
     m_thread->quit();
     m_thread->wait(); // the worker was deleted as the thread finished
     delete m_thread;

@@ -55,7 +55,9 @@ private:
     QHash<quint64, Waiting> m_waiting;
 };
 
-// Lives on the send thread.
+// Lives on the send thread. A send waits on a local event loop of that thread, which may deliver
+// the next queued send in the middle of it; sends therefore only join a queue, and the outermost
+// call works through it one send at a time.
 class SendWorker : public QObject
 {
     Q_OBJECT
@@ -65,6 +67,16 @@ public:
 
 signals:
     void answered(quint64 ticket, bool accepted);
+
+private:
+    struct Job
+    {
+        quint64 ticket;
+        QString destination;
+        QString message;
+    };
+    QList<Job> m_jobs;
+    bool m_working = false;
 };
 
 } // namespace remote
