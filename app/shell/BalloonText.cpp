@@ -1,0 +1,17 @@
+#include "app/shell/BalloonText.h"
+
+namespace shell::BalloonText {
+
+QString cut(const QString& text, int maxUnits)
+{
+    if (maxUnits <= 0)
+        return {};
+    if (text.size() <= maxUnits)
+        return text;
+    qsizetype length = maxUnits;
+    if (text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
+        --length;
+    return text.left(length);
+}
+
+} // namespace shell::BalloonText

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "app/menu/MenuHost.h"
+#include "app/scheduler/ReminderClock.h"
+#include "app/shell/Balloons.h"
+#include "app/store/RemindersFile.h"
+
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QSystemTrayIcon;
+
+namespace controls {
+class HoverButton;
+}
+namespace menu {
+class frmMenu;
+}
+namespace scheduler {
+class WallClock;
+}
+namespace views {
+class DetailsPane;
+class ReminderToolBar;
+class ReminderTree;
+} // namespace views
+
+namespace shell {
+
+class TrayIcon;
+
+// The main window. It owns everything that lives for the whole run: the tray icon, the clock timer
+// tmrClock, the tree of reminders with its details pane and the toolbar. It is never destroyed
+// while the program runs: closing or minimising it only hides it, and the program goes on in the
+// tray. Form_Load is the program's start-up sequence; exitSequence its only way out.
+class frmReminders : public QWidget, public menu::MenuHost
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kLoadedMessage = QStringLiteral(
+        "Keldro Reminder is loaded and running.  To view, create, or edit reminders double click "
+        "the bell icon or right click to access the menu.");
+    static inline const QString kLoadedTitle = QStringLiteral("Keldro Reminder is loaded...");
+    static inline const QString kStillRunningMessage = QStringLiteral(
+        "Keldro Reminder is still running and will still send your SMS reminders and emails.  To "
+        "create or edit reminders double click the bell icon or right click to access the menu.");
+    static inline const QString kStillRunningTitle = QStringLiteral("Keldro Reminder is still running...");
+    static inline const QString kUnableToLoad = QStringLiteral("Unable to load Reminders.");
+
+    using BalloonsFactory = std::function<std::unique_ptr<Balloons>(QSystemTrayIcon*)>;
+
+    explicit frmReminders(const scheduler::WallClock& clock, QWidget* parent = nullptr);
+    ~frmReminders() override;
+
+    // FireReminder: where the clock hands each due reminder. Set by the program before Form_Load.
+    void setFireReminder(scheduler::ReminderClock::FireCallback fireReminder);
+    // Where balloons go; by default the desktop's own (Balloons::forDesktop).
+    void setBalloonsFactory(BalloonsFactory factory);
+    // What ending the program means; by default leaving the event loop at once.
+    void setTerminate(std::function<void()> terminate);
+
+    // The start-up sequence (after the single-instance test): clock label, "ReminderHwnd", the
+    // clock timer, the tray icon, the reminders, then the window hides and the "loaded and
+    // running" balloon shows.
+    void Form_Load();
+
+    // Removes the tray icon, stores "ReminderHwnd" emptied and ends the program. Nothing else
+    // runs: no close handling, no further tick.
+    void exitSequence() override;
+
+    // The information window while "ShowInfo" is not "False", then this window in front.
+    void viewReminders() override;
+
+    // A balloon on the tray icon; silent where the desktop offers none. The message is cut to 255
+    // characters and the title to 63.
+    void ShowBalloonTip(const QString& sMessage, const QString& sTitle = QString(), int eIcon = 0,
+                        int lTimeOutMs = 30000);
+
+    // Reads the reminders file into a fresh AllAlarms and the tree, then selects "SelectReminder".
+    void LoadReminders();
+    // Writes every reminder over the file. On failure the user is told and the file keeps its
+    // former content.
+    bool SaveReminders();
+    // Fills the details pane for the node with that key.
+    void showDetails(const QString& key);
+
+    views::ReminderTree* reminderTree() const { return trvReminders; }
+    views::DetailsPane* detailsPane() const { return lblAmarmInfo; }
+    views::ReminderToolBar* toolBar() const { return m_toolBar; }
+    scheduler::ReminderClock* clockTimer() const { return tmrClock; }
+    TrayIcon* trayIcon() const { return m_tray; }
+    menu::frmMenu* trayMenu() const { return m_menu; }
+    QLabel* timeLabel() const { return lblTime; }
+    controls::HoverButton* closeButton() const { return cmbClose; }
+    bool supportsBalloons() const { return m_bSupportsBalloons; }
+    bool hasExited() const { return m_exiting; }
+
+signals:
+    // A toolbar button was clicked (0 create, 1 edit, 2 delete, 3 help). The commands come with
+    // the reminder wizard.
+    void toolBarCommand(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    struct FileSignature
+    {
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        bool operator==(const FileSignature&) const = default;
+    };
+
+    void cmbClose_Click();
+    void Form_GotFocus();
+    void applySelectReminder();
+    void resetHoverDecorations();
+    FileSignature currentFileSignature() const;
+    QWidget* messageOwner();
+
+    const scheduler::WallClock& m_wallClock;
+    views::ReminderToolBar* m_toolBar;
+    views::ReminderTree* trvReminders;
+    views::DetailsPane* lblAmarmInfo;
+    QLabel* lblTime;
+    controls::HoverButton* cmbClose;
+    scheduler::ReminderClock* tmrClock;
+    TrayIcon* m_tray;
+    menu::frmMenu* m_menu;
+
+    BalloonsFactory m_balloonsFactory;
+    std::unique_ptr<Balloons> m_balloons;
+    bool m_bSupportsBalloons = false;
+    std::function<void()> m_terminate;
+
+    store::RemindersFile m_file;
+    bool m_loaded = false;
+    // The file as it was last loaded or saved here: the window reloads only when it changed.
+    std::optional<FileSignature> m_knownFile;
+    // The unreadable file the user was last told about, so that it is reported once.
+    std::optional<FileSignature> m_reportedUnreadable;
+
+    bool m_viewing = false;
+    bool m_exiting = false;
+};
+
+} // namespace shell

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/store/Alarms.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QIcon>
+#include <vector>
+
+namespace views {
+
+// The nodes of the reminder tree: a flat list, one node per reminder, in the order they were
+// added. A node has a key ("k" followed by the reminder's name, unique without regard to letter
+// case) and a text (the name). Look-ups by key take constant time, so a list of 100,000
+// reminders is filled and searched without delay.
+class ReminderTreeModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Roles
+    {
+        KeyRole = Qt::UserRole + 1,
+    };
+
+    explicit ReminderTreeModel(QObject* parent = nullptr);
+
+    // Image 1 of imlReminders: the picture every node shows.
+    void setNodeIcon(const QIcon& icon);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // Removes every node.
+    void clear();
+    // One node per record of the collection, in its order, under the key "k" + name; a record
+    // whose key is already taken gets no second node.
+    void resetFrom(const store::Alarms& alarms);
+    // Adds a node at the end. False (and nothing added) when the key is taken.
+    bool addNode(const QString& key, const QString& text);
+    // The row of the node with that key (letter case not counting), or -1.
+    int rowOfKey(const QString& key) const;
+    QString keyAt(int row) const;
+    QString textAt(int row) const;
+    // Changes text and key of a node in place. False (and nothing changed) when the row does not
+    // exist or another node has the key.
+    bool setNode(int row, const QString& text, const QString& key);
+    // Removes the node at a row. False when there is no such row.
+    bool removeNodeAt(int row);
+
+private:
+    struct Node
+    {
+        QString key;
+        QString text;
+    };
+    static QString fold(const QString& key) { return key.toCaseFolded(); }
+    void reindexFrom(int row);
+
+    std::vector<Node> m_nodes;
+    QHash<QString, int> m_rowByKey; // folded key -> row
+    QIcon m_icon;
+};
+
+} // namespace views

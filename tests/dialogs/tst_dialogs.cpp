@@ -1,0 +1,281 @@
+#include "app/dialogs/Artwork.h"
+#include "app/dialogs/MessageBoxes.h"
+#include "app/dialogs/QuestionConfirmed.h"
+#include "app/dialogs/frmMsgBox.h"
+#include "app/dialogs/frmQuestion.h"
+#include "controls/HoverButton.h"
+#include "keldro/Version.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+using dialogs::frmMsgBox;
+using dialogs::frmQuestion;
+
+namespace {
+
+// Runs `act` on the first modal dialog of the given class once it is on screen.
+template <typename Dialog>
+void whenShown(std::function<void(Dialog*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<Dialog*>(widget);
+            if (dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+                poll->stop();
+                poll->deleteLater();
+                act(dialog);
+                return;
+            }
+        }
+    });
+    poll->start();
+}
+
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messageBoxShowsTheMessageWithItsCaption();
+    void messageBoxKeys_data();
+    void messageBoxKeys();
+    void messageBoxOkButtonAndItsAccessLetterClose();
+    void messageBoxErrorIcon();
+    void messageBoxGrowsForALongMessage();
+    void showMessageReturnsWhenClosedWithEnter();
+    void questionAnswers_data();
+    void questionAnswers();
+    void questionDefaultsAndCustomText();
+    void questionGrowsForALongQuestion();
+    void versionNumbersComeFromTheProject();
+    void artworkRendersSharplyAtEachScale_data();
+    void artworkRendersSharplyAtEachScale();
+};
+
+void TestDialogs::messageBoxShowsTheMessageWithItsCaption()
+{
+    frmMsgBox box;
+    box.setMessage(QStringLiteral("Unable to save Reminders."));
+    QCOMPARE(box.windowTitle(), QStringLiteral("Keldro Reminder"));
+    QCOMPARE(box.message(), QStringLiteral("Unable to save Reminders."));
+    QCOMPARE(box.okButton()->caption(), QStringLiteral("&OK"));
+    QCOMPARE(box.size(), QSize(372, 117));
+    QCOMPARE(box.shownPicture(), frmMsgBox::kStandardPicture);
+    QVERIFY(box.windowFlags().testFlag(Qt::Tool));
+}
+
+void TestDialogs::messageBoxKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("focusOnButton");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Return, button focused") << int(Qt::Key_Return) << true << true;
+    QTest::newRow("Enter, button focused") << int(Qt::Key_Enter) << true << true;
+    QTest::newRow("Return, box focused") << int(Qt::Key_Return) << false << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << true << false;
+    QTest::newRow("Escape, box focused") << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("letter") << int(Qt::Key_X) << true << false;
+}
+
+void TestDialogs::messageBoxKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, focusOnButton);
+    QFETCH(bool, closes);
+
+    frmMsgBox box;
+    box.setMessage(QStringLiteral("Hello"));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QWidget* target = box.okButton();
+    if (!focusOnButton) {
+        box.okButton()->clearFocus();
+        target = &box;
+    }
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(box.isVisible(), !closes);
+    if (closes)
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void TestDialogs::messageBoxOkButtonAndItsAccessLetterClose()
+{
+    {
+        frmMsgBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::mouseClick(box.okButton(), Qt::LeftButton);
+        QVERIFY(!box.isVisible());
+    }
+    {
+        frmMsgBox box;
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.activateWindow();
+        QTest::keyClick(&box, Qt::Key_O, Qt::AltModifier);
+        QVERIFY(!box.isVisible());
+    }
+}
+
+void TestDialogs::messageBoxErrorIcon()
+{
+    frmMsgBox box;
+    box.showErrorIcon();
+    QCOMPARE(box.shownPicture(), frmMsgBox::kErrorPicture);
+    // The next box starts again with the standard icon.
+    frmMsgBox next;
+    QCOMPARE(next.shownPicture(), frmMsgBox::kStandardPicture);
+}
+
+void TestDialogs::messageBoxGrowsForALongMessage()
+{
+    frmMsgBox box;
+    const QString longText = QStringLiteral("A very long message that goes on. ").repeated(12);
+    box.setMessage(longText);
+    QVERIFY(box.height() > 117);
+    QVERIFY(box.messageLabel()->height() >= box.messageLabel()->heightForWidth(box.messageLabel()->width()));
+    // The button stays below the message and inside the box.
+    QVERIFY(box.okButton()->geometry().top() >= box.messageLabel()->geometry().bottom());
+    QVERIFY(box.rect().contains(box.okButton()->geometry()));
+}
+
+void TestDialogs::showMessageReturnsWhenClosedWithEnter()
+{
+    QString seenMessage;
+    QString seenPicture;
+    whenShown<frmMsgBox>([&](frmMsgBox* box) {
+        seenMessage = box->message();
+        seenPicture = box->shownPicture();
+        QTest::keyClick(box->okButton(), Qt::Key_Return);
+    });
+    dialogs::showMessage(QStringLiteral("Unable to save Reminders."), dialogs::MessageIcon::Error);
+    QCOMPARE(seenMessage, QStringLiteral("Unable to save Reminders."));
+    QCOMPARE(seenPicture, frmMsgBox::kErrorPicture);
+    // The box is destroyed when it closes.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<frmMsgBox*>(widget));
+}
+
+void TestDialogs::questionAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("Yes clicked") << "yes" << true;
+    QTest::newRow("No clicked") << "no" << false;
+    QTest::newRow("window closed") << "close" << false;
+    QTest::newRow("Escape") << "escape" << false;
+    QTest::newRow("Yes by keyboard") << "space-on-yes" << true;
+}
+
+void TestDialogs::questionAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, expected);
+
+    // A stale true from an earlier question must not leak into this one.
+    dialogs::QuestionConfirmed() = true;
+    whenShown<frmQuestion>([how](frmQuestion* window) {
+        if (how == QLatin1String("yes"))
+            QTest::mouseClick(window->yesButton(), Qt::LeftButton);
+        else if (how == QLatin1String("no"))
+            QTest::mouseClick(window->noButton(), Qt::LeftButton);
+        else if (how == QLatin1String("close"))
+            window->close();
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(window, Qt::Key_Escape);
+        else if (how == QLatin1String("space-on-yes")) {
+            window->yesButton()->setFocus();
+            QTest::keyClick(window->yesButton(), Qt::Key_Space);
+        }
+    });
+    const bool answer = dialogs::askQuestion();
+    QCOMPARE(answer, expected);
+    QCOMPARE(dialogs::QuestionConfirmed(), expected);
+}
+
+void TestDialogs::questionDefaultsAndCustomText()
+{
+    frmQuestion window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Keldro Reminder - Question"));
+    QCOMPARE(
+        window.question(),
+        QStringLiteral("Are you sure you want to close the Keldro Reminder?  You will not be notified of any "
+                       "reminders if the program is not running."));
+    QCOMPARE(window.yesButton()->caption(), QStringLiteral("Yes"));
+    QCOMPARE(window.noButton()->caption(), QStringLiteral("No"));
+    QVERIFY(window.yesButton()->showBorder());
+    QVERIFY(window.noButton()->showBorder());
+    QCOMPARE(window.yesButton()->look(), controls::HoverButton::Look::Resting);
+    QCOMPARE(window.size(), QSize(344, 125));
+
+    QString seen;
+    whenShown<frmQuestion>([&seen](frmQuestion* shown) {
+        seen = shown->question();
+        QTest::mouseClick(shown->noButton(), Qt::LeftButton);
+    });
+    QVERIFY(!dialogs::askQuestion(QStringLiteral("Are you sure you want to delete the reminder Dentist?")));
+    QCOMPARE(seen, QStringLiteral("Are you sure you want to delete the reminder Dentist?"));
+}
+
+void TestDialogs::questionGrowsForALongQuestion()
+{
+    frmQuestion window;
+    window.setQuestion(QStringLiteral("Are you sure you want to delete the reminder %1?")
+                           .arg(QStringLiteral("Very long reminder name ").repeated(10)));
+    QVERIFY(window.height() > 125);
+    QVERIFY(window.rect().contains(window.yesButton()->geometry()));
+    QVERIFY(window.rect().contains(window.noButton()->geometry()));
+}
+
+void TestDialogs::versionNumbersComeFromTheProject()
+{
+    QCOMPARE(QString::fromLatin1(keldro::version::Text), QStringLiteral("%1.%2.%3.%4")
+                                                             .arg(keldro::version::Major)
+                                                             .arg(keldro::version::Minor)
+                                                             .arg(keldro::version::Patch)
+                                                             .arg(keldro::version::Revision));
+    QCOMPARE(QString::fromLatin1(keldro::version::Text), QStringLiteral("3.0.0.293"));
+}
+
+void TestDialogs::artworkRendersSharplyAtEachScale_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<qreal>("ratio");
+    for (const char* name : {"bell", "msg-standard", "msg-error", "msg-info", "question"}) {
+        for (qreal ratio : {1.0, 2.0}) {
+            QTest::addRow("%s@%gx", name, ratio)
+                << QStringLiteral(":/dialogs/%1.svg").arg(QLatin1String(name)) << ratio;
+        }
+    }
+}
+
+void TestDialogs::artworkRendersSharplyAtEachScale()
+{
+    QFETCH(QString, picture);
+    QFETCH(qreal, ratio);
+    QVERIFY(dialogs::Artwork::exists(picture));
+    const QPixmap drawn = dialogs::Artwork::pixmap(picture, QSize(48, 48), ratio);
+    // Rendered at the device's own pixel count, not scaled up from a small bitmap.
+    QCOMPARE(drawn.size(), QSize(48, 48) * ratio);
+    QCOMPARE(drawn.devicePixelRatio(), ratio);
+    const QImage image = drawn.toImage();
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            opaque += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+    // A real drawing covers a good part of its square, and leaves its corners clear.
+    QVERIFY2(opaque > image.width() * image.height() / 5, qPrintable(QString::number(opaque)));
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+}
+
+KELDRO_TEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

@@ -1,0 +1,341 @@
+#include "app/dialogs/PictureLabel.h"
+#include "app/store/Alarms.h"
+#include "app/views/DetailsPane.h"
+#include "app/views/DetailsText.h"
+#include "app/views/ReminderToolBar.h"
+#include "app/views/ReminderTree.h"
+#include "app/views/ReminderTreeModel.h"
+#include "controls/HoverButton.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+
+using views::DetailsText::build;
+
+class TestViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void detailsText_data();
+    void detailsText();
+    void detailsPaneKeepsTheTextExactly();
+    void treeModelKeysIgnoreLetterCase();
+    void treeModelResetFromCollection();
+    void treeModelSetAndRemoveKeepTheIndex();
+    void treeSelectsAndReportsNodes();
+    void treeClickRaisesNodeClick();
+    void treeHoldsAHundredThousandNodes();
+    void toolBarTips_data();
+    void toolBarTips();
+    void toolBarMovingFromOneButtonToAnother();
+    void toolBarFocusLossRestsEveryButton();
+    void toolBarClickReportsTheCommand();
+};
+
+void TestViews::detailsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("notify");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one-time with a sound file")
+        << "Dentist"
+        << "Call the dentist"
+        << "1"
+        << "03-5-2007 9:30 AM"
+        << "C:\\Sounds\\bell.mp3;"
+        << "Dentist\r\nCall the dentist\r\n\r\n03-5-2007 9:30 AM\r\n\r\nOne time reminder\r\n\r\n"
+           "Sent to Screen and:\r\n    C:\\Sounds\\bell.mp3\r\n";
+    QTest::newRow("no notifications") << "Walk"
+                                      << "Take a walk"
+                                      << "2"
+                                      << "01-1-2026 7:00 PM"
+                                      << ""
+                                      << "Walk\r\nTake a walk\r\n\r\n01-1-2026 7:00 PM\r\n\r\nEvery day "
+                                         "reminder\r\n\r\nSent to Screen and:\r\n";
+    QTest::newRow("blank entry then a sound file")
+        << "Gym"
+        << "Go"
+        << "3"
+        << "02-3-2026 6:15 AM"
+        << "  ;/home/me/gong.mp3;"
+        << "Gym\r\nGo\r\n\r\n02-3-2026 6:15 AM\r\n\r\nWeekly reminder\r\n\r\nSent to Screen and:\r\n"
+           "    /home/me/gong.mp3\r\n";
+    QTest::newRow("kind 7 shows no schedule line")
+        << "Odd"
+        << "Strange kind"
+        << "7"
+        << "02-3-2026 6:15 AM"
+        << ""
+        << "Odd\r\nStrange kind\r\n\r\n02-3-2026 6:15 AM\r\n\r\nSent to Screen and:\r\n";
+    QTest::newRow("monthly, entries kept untrimmed, in order")
+        << "Rent"
+        << "Pay the rent"
+        << "4"
+        << "05-1-2026 9:00 AM"
+        << "me@example.com; 5551234@sms.example.net ;"
+        << "Rent\r\nPay the rent\r\n\r\n05-1-2026 9:00 AM\r\n\r\nMonthly reminder\r\n\r\nSent to Screen "
+           "and:\r\n"
+           "    me@example.com\r\n     5551234@sms.example.net \r\n";
+    QTest::newRow("message with its own line breaks")
+        << "List"
+        << "Milk\nBread\r\nEggs"
+        << "1"
+        << "05-1-2026 9:00 AM"
+        << ""
+        << "List\r\nMilk\nBread\r\nEggs\r\n\r\n05-1-2026 9:00 AM\r\n\r\nOne time reminder\r\n\r\n"
+           "Sent to Screen and:\r\n";
+    QTest::newRow("kind written with a space is no known kind")
+        << "Spaced"
+        << "x"
+        << " 1"
+        << "t"
+        << ""
+        << "Spaced\r\nx\r\n\r\nt\r\n\r\nSent to Screen and:\r\n";
+}
+
+void TestViews::detailsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QString, type);
+    QFETCH(QString, time);
+    QFETCH(QString, notify);
+    QFETCH(QString, expected);
+    QCOMPARE(build(store::Alarm(name, message, type, time, notify)), expected);
+}
+
+void TestViews::detailsPaneKeepsTheTextExactly()
+{
+    views::DetailsPane pane;
+    QCOMPARE(pane.text(), QStringLiteral("Select a Reminder to view it's details."));
+    const QString text = build(store::Alarm("Dentist", "Call\nnow", "1", "03-5-2007 9:30 AM", "a.mp3:x;"));
+    pane.setText(text);
+    QCOMPARE(pane.text(), text);
+    // Shown with the line breaks as lines, without stray carriage returns.
+    QVERIFY(!pane.toPlainText().contains(QLatin1Char('\r')));
+    QCOMPARE(pane.toPlainText().split(QLatin1Char('\n')).size(), text.count(QLatin1Char('\n')) + 1);
+}
+
+void TestViews::treeModelKeysIgnoreLetterCase()
+{
+    views::ReminderTreeModel model;
+    QVERIFY(model.addNode("kDentist", "Dentist"));
+    QVERIFY(model.addNode("kGym", "Gym"));
+    QVERIFY(!model.addNode("kDENTIST", "DENTIST"));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.rowOfKey("kdentist"), 0);
+    QCOMPARE(model.rowOfKey("KGYM"), 1);
+    QCOMPARE(model.rowOfKey("kNone"), -1);
+    // Letters beyond ASCII match in either case too.
+    QVERIFY(model.addNode(QStringLiteral("kÉcole"), QStringLiteral("École")));
+    QCOMPARE(model.rowOfKey(QStringLiteral("KéCOLE")), 2);
+    QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), QStringLiteral("Dentist"));
+    QCOMPARE(model.data(model.index(1), views::ReminderTreeModel::KeyRole).toString(),
+             QStringLiteral("kGym"));
+}
+
+void TestViews::treeModelResetFromCollection()
+{
+    store::Alarms alarms;
+    alarms.Add("Dentist", "a", "1", "t", "", "kDentist");
+    alarms.Add("Gym", "b", "2", "t", "", "kGym");
+    alarms.Add("Walk", "c", "3", "t", "", "kWalk");
+    views::ReminderTreeModel model;
+    model.addNode("kOld", "Old");
+    model.resetFrom(alarms);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.textAt(0), QStringLiteral("Dentist"));
+    QCOMPARE(model.textAt(2), QStringLiteral("Walk"));
+    QCOMPARE(model.keyAt(1), QStringLiteral("kGym"));
+    QCOMPARE(model.rowOfKey("kOld"), -1);
+}
+
+void TestViews::treeModelSetAndRemoveKeepTheIndex()
+{
+    views::ReminderTreeModel model;
+    for (const char* name : {"A", "B", "C", "D"})
+        model.addNode(QStringLiteral("k") + QLatin1String(name), QLatin1String(name));
+    // Renaming to a key another node holds is refused and changes nothing.
+    QVERIFY(!model.setNode(1, "C", "kc"));
+    QCOMPARE(model.textAt(1), QStringLiteral("B"));
+    QVERIFY(model.setNode(1, "Bee", "kBee"));
+    QCOMPARE(model.rowOfKey("kbee"), 1);
+    QCOMPARE(model.rowOfKey("kB"), -1);
+    // Renaming in letter case only keeps the node.
+    QVERIFY(model.setNode(1, "BEE", "kBEE"));
+    QCOMPARE(model.rowOfKey("kbee"), 1);
+
+    QVERIFY(model.removeNodeAt(0));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.rowOfKey("kBEE"), 0);
+    QCOMPARE(model.rowOfKey("kC"), 1);
+    QCOMPARE(model.rowOfKey("kD"), 2);
+    QCOMPARE(model.rowOfKey("kA"), -1);
+    QVERIFY(!model.removeNodeAt(3));
+    QVERIFY(!model.removeNodeAt(-1));
+    QVERIFY(model.addNode("kA", "A"));
+    QCOMPARE(model.rowOfKey("ka"), 3);
+}
+
+void TestViews::treeSelectsAndReportsNodes()
+{
+    views::ReminderTree tree;
+    QSignalSpy clicks(&tree, &views::ReminderTree::NodeClick);
+    tree.addNode("kDentist", "Dentist");
+    tree.addNode("kGym", "Gym");
+    QCOMPARE(tree.selectedRow(), -1);
+    QCOMPARE(tree.selectedKey(), QString());
+
+    tree.selectNode(tree.findNode("KGYM"));
+    QCOMPARE(tree.selectedRow(), 1);
+    QCOMPARE(tree.selectedKey(), QStringLiteral("kGym"));
+    QCOMPARE(tree.selectedText(), QStringLiteral("Gym"));
+    // The program's own selection is no user click.
+    QCOMPARE(clicks.count(), 0);
+
+    QVERIFY(tree.setSelectedNode("Gym class", "kGym class"));
+    QCOMPARE(tree.selectedText(), QStringLiteral("Gym class"));
+    QCOMPARE(tree.findNode("kgym class"), 1);
+
+    QVERIFY(tree.removeNodeAt(0));
+    QCOMPARE(tree.nodeCount(), 1);
+    QCOMPARE(clicks.count(), 0);
+}
+
+void TestViews::treeClickRaisesNodeClick()
+{
+    views::ReminderTree tree;
+    tree.resize(183, 285);
+    tree.addNode("kDentist", "Dentist");
+    tree.addNode("kGym", "Gym");
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QSignalSpy clicks(&tree, &views::ReminderTree::NodeClick);
+    const QRect second = tree.visualRect(tree.model()->index(1, 0));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, second.center());
+    QVERIFY(!clicks.isEmpty());
+    QCOMPARE(clicks.last().at(0).toString(), QStringLiteral("kGym"));
+    // Moving the selection with the keyboard chooses a node too.
+    clicks.clear();
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Up);
+    QVERIFY(!clicks.isEmpty());
+    QCOMPARE(clicks.last().at(0).toString(), QStringLiteral("kDentist"));
+}
+
+void TestViews::treeHoldsAHundredThousandNodes()
+{
+    store::Alarms alarms;
+    alarms.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        const QString name = QStringLiteral("Reminder %1").arg(i);
+        alarms.Add(name, "m", "1", "t", "", QStringLiteral("k") + name);
+    }
+    views::ReminderTree tree;
+    tree.resize(183, 285);
+    tree.loadFrom(alarms);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QCOMPARE(tree.nodeCount(), 100000);
+    const int row = tree.findNode("kREMINDER 99999");
+    QCOMPARE(row, 99999);
+    tree.selectNode(row);
+    QCOMPARE(tree.selectedText(), QStringLiteral("Reminder 99999"));
+    // Scrolled into view.
+    QVERIFY(tree.viewport()->rect().intersects(tree.visualRect(tree.model()->index(row, 0))));
+}
+
+void TestViews::toolBarTips_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("create") << 0 << "Create a new Reminder";
+    QTest::newRow("edit") << 1 << "Edit selected Reminder";
+    QTest::newRow("delete") << 2 << "Delete selected Reminder";
+    QTest::newRow("help") << 3 << " View Keldro Reminder online help";
+}
+
+void TestViews::toolBarTips()
+{
+    QFETCH(int, index);
+    QFETCH(QString, tip);
+    QWidget window;
+    window.resize(426, 367);
+    views::ReminderToolBar toolBar(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!toolBar.tipVisible());
+
+    controls::HoverButton* button = toolBar.button(index);
+    QCOMPARE(button->size(), QSize(27, 21));
+    QVERIFY(!button->picture().isNull());
+    QTest::mouseMove(button, button->rect().center());
+    QTRY_VERIFY(toolBar.tipVisible());
+    QCOMPARE(toolBar.tipLabel()->text(), tip);
+    QCOMPARE(toolBar.tipIndex(), index);
+    QCOMPARE(toolBar.tipImage()->picture(), views::ReminderToolBar::pictureOf(index));
+}
+
+void TestViews::toolBarMovingFromOneButtonToAnother()
+{
+    QWidget window;
+    window.resize(426, 367);
+    views::ReminderToolBar toolBar(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    toolBar.button(0)->showHover();
+    emit toolBar.button(2)->hovered();
+    QCOMPARE(toolBar.button(0)->look(), controls::HoverButton::Look::Resting);
+    QCOMPARE(toolBar.tipLabel()->text(), QStringLiteral("Delete selected Reminder"));
+    QCOMPARE(toolBar.tipImage()->picture(), QStringLiteral(":/views/delete.svg"));
+    toolBar.resetAll();
+    QVERIFY(!toolBar.tipVisible());
+}
+
+void TestViews::toolBarFocusLossRestsEveryButton()
+{
+    QWidget window;
+    window.resize(426, 367);
+    views::ReminderToolBar toolBar(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    toolBar.button(0)->setFocus();
+    QTRY_VERIFY(toolBar.button(0)->hasFocus());
+    QVERIFY(!toolBar.tipVisible());
+    // Reached with the Tab key, the button names its command.
+    QTest::keyClick(toolBar.button(0), Qt::Key_Tab);
+    QTRY_VERIFY(toolBar.button(1)->hasFocus());
+    QCOMPARE(toolBar.tipIndex(), 1);
+    for (int i = 0; i < 4; ++i)
+        toolBar.button(i)->showHover();
+    toolBar.button(1)->clearFocus();
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(toolBar.button(i)->look(), controls::HoverButton::Look::Resting);
+    QVERIFY(!toolBar.tipVisible());
+}
+
+void TestViews::toolBarClickReportsTheCommand()
+{
+    QWidget window;
+    window.resize(426, 367);
+    views::ReminderToolBar toolBar(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy commands(&toolBar, &views::ReminderToolBar::commandRequested);
+    QTest::mouseClick(toolBar.button(2), Qt::LeftButton);
+    QTest::mouseClick(toolBar.button(0), Qt::LeftButton);
+    QCOMPARE(commands.count(), 2);
+    QCOMPARE(commands.at(0).at(0).toInt(), 2);
+    QCOMPARE(commands.at(1).at(0).toInt(), 0);
+}
+
+KELDRO_TEST_MAIN(TestViews)
+#include "tst_views.moc"
