@@ -137,6 +137,7 @@ HResult AlertMsg::ShowAlert(QString& alertTitle, QString& alertMsg, VariantBool&
     try {
         requireUserInterfaceThread();
         frmAlert* window = frmAlert::current();
+        const bool alreadyShown = window != nullptr;
         if (!window)
             window = frmAlert::create();
         window->setReminderName(alertTitle);
@@ -144,7 +145,9 @@ HResult AlertMsg::ShowAlert(QString& alertTitle, QString& alertMsg, VariantBool&
         if (alertError != 0)
             window->showErrorMarks();
         window->show();
-        window->raise();
+        if (alreadyShown)
+            window->raise(); // the same window again: bring it to the front
+
         modAPIs::SetTopMostWindow(window, true);
         modAPIs::SetWindowTransparency(window, kAlertAlpha);
         return result::Ok;

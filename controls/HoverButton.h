@@ -15,6 +15,8 @@ namespace controls {
 class HoverButton : public QAbstractButton // clicked() is the click event
 {
     Q_OBJECT
+    Q_PROPERTY(Look look READ look NOTIFY lookChanged)
+    Q_PROPERTY(bool showBorder READ showBorder WRITE setShowBorder)
 
 public:
     enum class Look

@@ -86,6 +86,9 @@ LoadedServer* serverFor(const QString& path, HResult* hr)
             return &server;
     }
     auto library = std::make_unique<QLibrary>(canonical);
+    // A served library stays mapped once loaded: the Qt runtime keeps pointers into the libraries
+    // that used it (font and type registries), which unmapping would leave dangling.
+    library->setLoadHints(QLibrary::PreventUnloadHint);
     if (!library->load()) {
         *hr = fail(
             result::ErrorInDll,

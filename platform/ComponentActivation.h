@@ -12,7 +12,9 @@ namespace platform::com {
 // machine): "Software\Classes\CLSID\{clsid}\InprocServer32", default value. When the class is not
 // registered, or its registered file is missing, the library named by fallbackLibrary is taken
 // from the folder of the running executable ("Dorlisk" there is libDorlisk.so or Dorlisk.dll).
-// A library once loaded stays loaded until freeUnusedLibraries() finds it unused.
+// A library once loaded is kept until freeUnusedLibraries() finds it unused and lets it go; its
+// code stays mapped in the process even then, since the Qt runtime it used may still hold
+// pointers into it.
 //
 // A failure returns its result code and leaves error information (ComponentErrorInfo.h) that
 // tells what was tried.
@@ -43,8 +45,8 @@ ComPtr<Interface> createInstance(const Guid& clsid, const Guid& iid, const QStri
     return object;
 }
 
-// Unloads every library this process loaded for activation that says it may be unloaded.
-// Returns how many were unloaded.
+// Lets go of every library loaded for activation that says it may be unloaded (DllCanUnloadNow).
+// Returns how many were let go.
 int freeUnusedLibraries();
 
 // How many serving libraries are loaded now.
