@@ -92,6 +92,8 @@ QPixmap background(qreal devicePixelRatio)
 QPixmap bell(qreal devicePixelRatio)
 {
     return paint(kBellSize, devicePixelRatio, [](QPainter& p) {
+        // Drawn a little left of the picture's centre: the window's edge cuts its right part.
+        p.translate(-5, 0);
         const QPointF pivot(56, 12);
 
         // Shadow on the face below the bell.
@@ -111,7 +113,7 @@ QPixmap bell(qreal devicePixelRatio)
         p.save();
         p.setBrush(Qt::NoBrush);
         for (int i = 0; i < 2; ++i) {
-            const qreal radius = 46 + i * 7;
+            const qreal radius = 44 + i * 6;
             QPen pen(QColor(0xF6, 0xC4, 0x3A, 200 - i * 70), 2.4 - i * 0.5, Qt::SolidLine, Qt::RoundCap);
             p.setPen(pen);
             const QRectF arc(56 - radius, 56 - radius, 2 * radius, 2 * radius);

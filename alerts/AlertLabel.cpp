@@ -30,7 +30,6 @@ qreal layOut(QTextLayout& layout, int width)
 
 AlertLabel::AlertLabel(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
 {
-    setAttribute(Qt::WA_TranslucentBackground, true);
     setAutoFillBackground(false);
     if (mode == Mode::Wrapped) {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

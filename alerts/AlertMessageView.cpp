@@ -17,7 +17,11 @@ AlertMessageView::AlertMessageView(QWidget* parent)
     // See-through: the window's face shows behind the text.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    QPalette clear = palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
+    viewport()->setPalette(clear);
     verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { width: 7px; background: transparent; margin: 0; }"
         "QScrollBar::handle:vertical { background: rgba(40, 70, 110, 90); border-radius: 3px; min-height: "
@@ -27,7 +31,6 @@ AlertMessageView::AlertMessageView(QWidget* parent)
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_label->setAutoFillBackground(false);
     setWidget(m_label);
-    viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
 }
 
 void AlertMessageView::setText(const QString& text)
@@ -60,10 +63,15 @@ void AlertMessageView::relayout()
     const int fullHeight = height();
     int needed = m_label->heightForWidth(fullWidth);
     if (needed <= fullHeight) {
+        setViewportMargins(0, 0, 0, 0);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_label->resize(fullWidth, fullHeight);
         return;
     }
+    // Scrolling shows whole lines only: no half-cut line at the bottom.
+    const int lineSpacing = std::max(1, m_label->fontMetrics().lineSpacing());
+    setViewportMargins(0, 0, 0, fullHeight % lineSpacing);
+    verticalScrollBar()->setSingleStep(lineSpacing);
     const int barWidth = verticalScrollBar()->sizeHint().width();
     const int textWidth = std::max(1, fullWidth - barWidth - 2);
     needed = m_label->heightForWidth(textWidth);

@@ -70,7 +70,9 @@ frmAlert* frmAlert::create()
     return window;
 }
 
-frmAlert::frmAlert() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
+// Top-most from the start, so that the window system places it above others as it maps it;
+// ShowAlert asks for it again once the window is shown.
+frmAlert::frmAlert() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     lifetime::windowCreated();
     setObjectName(QStringLiteral("frmAlert"));
@@ -138,7 +140,9 @@ void frmAlert::buildControls()
 
     m_lblReminderName = new AlertLabel(AlertLabel::Mode::SingleLine, this);
     m_lblReminderName->setObjectName(QStringLiteral("lblReminderName"));
-    m_lblReminderName->setGeometry(twipsRect(150, 570, 1980, 270));
+    // The name runs up to the bell: on the laid-out 1980 twips even a short name such as
+    // "Dentist appointment" would be cut; what still does not fit ends in "…".
+    m_lblReminderName->setGeometry(twipsRect(150, 570, 3360, 270));
     m_lblReminderName->setFont(verdana(11.25, true));
     m_lblReminderName->setTextColour(Qt::white);
 
