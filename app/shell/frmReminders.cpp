@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -306,8 +307,10 @@ bool frmReminders::event(QEvent* event)
 
 void frmReminders::mouseMoveEvent(QMouseEvent* event)
 {
-    // The mouse over the window's own surface: no button stays highlighted, the tip goes.
-    resetHoverDecorations();
+    // The mouse over the window's own surface (not a move that a control passed on): no button
+    // stays highlighted, the tip goes.
+    if (!childAt(event->position().toPoint()))
+        resetHoverDecorations();
     QWidget::mouseMoveEvent(event);
 }
 

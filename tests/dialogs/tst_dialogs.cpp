@@ -12,30 +12,43 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 using dialogs::frmMsgBox;
 using dialogs::frmQuestion;
 
 namespace {
 
-// Runs `act` on the first modal dialog of the given class once it is on screen.
-template <typename Dialog>
-void whenShown(std::function<void(Dialog*)> act)
+// Runs `act` on the first modal dialog of the given class once it is on screen, while the watch
+// lives.
+class ModalWatch
 {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<Dialog*>(widget);
-            if (dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+public:
+    template <typename Dialog>
+    static std::unique_ptr<ModalWatch> when(std::function<void(Dialog*)> act)
+    {
+        auto watch = std::make_unique<ModalWatch>();
+        QTimer* poll = &watch->m_poll;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible()) {
                 poll->stop();
-                poll->deleteLater();
                 act(dialog);
-                return;
             }
-        }
-    });
-    poll->start();
+        });
+        poll->start();
+        return watch;
+    }
+
+private:
+    QTimer m_poll;
+};
+
+template <typename Dialog>
+std::unique_ptr<ModalWatch> whenShown(std::function<void(Dialog*)> act)
+{
+    return ModalWatch::when<Dialog>(std::move(act));
 }
 
 } // namespace
@@ -152,7 +165,7 @@ void TestDialogs::showMessageReturnsWhenClosedWithEnter()
 {
     QString seenMessage;
     QString seenPicture;
-    whenShown<frmMsgBox>([&](frmMsgBox* box) {
+    const auto watch = whenShown<frmMsgBox>([&](frmMsgBox* box) {
         seenMessage = box->message();
         seenPicture = box->shownPicture();
         QTest::keyClick(box->okButton(), Qt::Key_Return);
@@ -183,7 +196,7 @@ void TestDialogs::questionAnswers()
 
     // A stale true from an earlier question must not leak into this one.
     dialogs::QuestionConfirmed() = true;
-    whenShown<frmQuestion>([how](frmQuestion* window) {
+    const auto watch = whenShown<frmQuestion>([how](frmQuestion* window) {
         if (how == QLatin1String("yes"))
             QTest::mouseClick(window->yesButton(), Qt::LeftButton);
         else if (how == QLatin1String("no"))
@@ -218,7 +231,7 @@ void TestDialogs::questionDefaultsAndCustomText()
     QCOMPARE(window.size(), QSize(344, 125));
 
     QString seen;
-    whenShown<frmQuestion>([&seen](frmQuestion* shown) {
+    const auto watch = whenShown<frmQuestion>([&seen](frmQuestion* shown) {
         seen = shown->question();
         QTest::mouseClick(shown->noButton(), Qt::LeftButton);
     });

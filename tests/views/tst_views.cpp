@@ -271,6 +271,9 @@ void TestViews::toolBarTips()
     views::ReminderToolBar toolBar(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The mouse over the surface, away from the buttons, as the window resets them.
+    QTest::mouseMove(&window, QPoint(200, 200));
+    toolBar.resetAll();
     QVERIFY(!toolBar.tipVisible());
 
     controls::HoverButton* button = toolBar.button(index);
@@ -306,6 +309,8 @@ void TestViews::toolBarFocusLossRestsEveryButton()
     views::ReminderToolBar toolBar(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(&window, QPoint(200, 200));
+    toolBar.resetAll();
     window.activateWindow();
     toolBar.button(0)->setFocus();
     QTRY_VERIFY(toolBar.button(0)->hasFocus());

@@ -1,0 +1,664 @@
+#include "app/dialogs/QuestionConfirmed.h"
+#include "app/dialogs/frmMsgBox.h"
+#include "app/dialogs/frmQuestion.h"
+#include "app/menu/frmMenu.h"
+#include "app/scheduler/WallClock.h"
+#include "app/settings/Settings.h"
+#include "app/shell/BalloonText.h"
+#include "app/shell/Program.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/TrayIcon.h"
+#include "app/shell/frmInfo.h"
+#include "app/shell/frmReminders.h"
+#include "app/store/AllAlarms.h"
+#include "app/store/DataLocation.h"
+#include "app/store/RemindersFile.h"
+#include "app/views/DetailsPane.h"
+#include "app/views/DetailsText.h"
+#include "app/views/ReminderTree.h"
+#include "app/views/ReminderTreeModel.h"
+#include "controls/HoverButton.h"
+#include "platform/Registry.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using shell::frmReminders;
+
+namespace {
+
+class FixedClock : public scheduler::WallClock
+{
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 3, 7), QTime(19, 5, 30)); }
+};
+
+// Keeps every balloon the window asks for.
+struct BalloonLog
+{
+    bool supported = true;
+    QList<shell::Balloon> shown;
+};
+
+class RecordingBalloons : public shell::Balloons
+{
+public:
+    explicit RecordingBalloons(std::shared_ptr<BalloonLog> log) : m_log(std::move(log)) {}
+    bool supported() const override { return m_log->supported; }
+    void show(const shell::Balloon& balloon) override { m_log->shown.append(balloon); }
+
+private:
+    std::shared_ptr<BalloonLog> m_log;
+};
+
+QString setting(const QString& name)
+{
+    return settings::GetSetting(name);
+}
+
+bool settingExists(const QString& name)
+{
+    return platform::Registry::queryValue(platform::Hive::CurrentUser, settings::kReminderKey, name)
+        .has_value();
+}
+
+void writeReminders(const QList<store::Alarm>& alarms)
+{
+    store::Alarms collection;
+    for (const store::Alarm& alarm : alarms)
+        collection.Add(alarm, store::reminderKey(alarm.AlarmName()));
+    store::RemindersFile file(store::DataLocation::remindersFilePath());
+    QVERIFY(file.save(collection));
+}
+
+const QList<store::Alarm> kThree = {
+    store::Alarm("Dentist", "Call the dentist", "1", "03-5-2007 9:30 AM", "C:\\Sounds\\bell.mp3;"),
+    store::Alarm("Gym", "Go to the gym", "3", "03-9-2026 6:15 AM", ""),
+    store::Alarm("Rent", "Pay the rent", "4", "03-1-2026 9:00 AM", "me@example.com;"),
+};
+
+// Runs `act` on the first modal dialog of the given class once it is on screen, while the watch
+// lives.
+class ModalWatch
+{
+public:
+    template <typename Dialog>
+    static std::unique_ptr<ModalWatch> when(std::function<void(Dialog*)> act)
+    {
+        auto watch = std::make_unique<ModalWatch>();
+        QTimer* poll = &watch->m_poll;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible()) {
+                poll->stop();
+                act(dialog);
+            }
+        });
+        poll->start();
+        return watch;
+    }
+
+private:
+    QTimer m_poll;
+};
+
+template <typename Dialog>
+std::unique_ptr<ModalWatch> whenShown(std::function<void(Dialog*)> act)
+{
+    return ModalWatch::when<Dialog>(std::move(act));
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_runtime;
+    FixedClock m_clock;
+    std::shared_ptr<BalloonLog> m_balloons;
+    int m_terminated = 0;
+
+    std::unique_ptr<frmReminders> makeWindow()
+    {
+        auto window = std::make_unique<frmReminders>(m_clock);
+        window->setBalloonsFactory(
+            [log = m_balloons](QSystemTrayIcon*) { return std::make_unique<RecordingBalloons>(log); });
+        window->setTerminate([this] { ++m_terminated; });
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The single-instance lock lives in the runtime folder: a private one for the test.
+        QVERIFY(m_runtime.isValid());
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        settings::setErrorReporter([](const QString& text) { QFAIL(qPrintable(text)); });
+    }
+
+    void init()
+    {
+        m_balloons = std::make_shared<BalloonLog>();
+        m_terminated = 0;
+        platform::Registry::deleteKeyTree(platform::Hive::CurrentUser, QStringLiteral("Software"));
+        QFile::remove(store::DataLocation::remindersFilePath());
+        store::replaceAllAlarms(nullptr);
+    }
+
+    void startUpSequence()
+    {
+        writeReminders(kThree);
+        settings::SaveSetting(QStringLiteral("SelectReminder"), QStringLiteral("GYM"));
+        auto main = makeWindow();
+        main->Form_Load();
+
+        QCOMPARE(setting(QStringLiteral("ReminderHwnd")), QString::number(main->winId()));
+        QVERIFY(main->winId() != 0);
+        QVERIFY(!main->isVisible());
+        QVERIFY(main->clockTimer()->isActive());
+        QCOMPARE(main->timeLabel()->text(), scheduler::ReminderClock::clockLabelText(m_clock.now()));
+        QVERIFY(main->trayIcon()->isAdded());
+        QCOMPARE(main->trayIcon()->platformIcon()->toolTip(), QStringLiteral("Keldro Reminder"));
+
+        QCOMPARE(store::AllAlarms().Count(), 3);
+        QCOMPARE(main->reminderTree()->nodeCount(), 3);
+        QCOMPARE(main->reminderTree()->nodes()->textAt(2), QStringLiteral("Rent"));
+
+        // "SelectReminder" chose its node (letter case not counting) and was cleared.
+        QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Gym"));
+        QCOMPARE(main->detailsPane()->text(), views::DetailsText::build(kThree[1]));
+        QCOMPARE(setting(QStringLiteral("SelectReminder")), QStringLiteral(" "));
+
+        QCOMPARE(m_balloons->shown.size(), 1);
+        const shell::Balloon& balloon = m_balloons->shown.first();
+        QCOMPARE(balloon.message,
+                 QStringLiteral("Keldro Reminder is loaded and running.  To view, create, or "
+                                "edit reminders double click the bell icon or right click to "
+                                "access the menu."));
+        QCOMPARE(balloon.title, QStringLiteral("Keldro Reminder is loaded..."));
+        QCOMPARE(balloon.icon, 1);
+        QCOMPARE(balloon.timeoutMs, 30000);
+        QCOMPARE(m_terminated, 0);
+    }
+
+    void startUpWithoutAFile()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        QCOMPARE(store::AllAlarms().Count(), 0);
+        QCOMPARE(main->reminderTree()->nodeCount(), 0);
+        QCOMPARE(main->detailsPane()->text(), QStringLiteral("Select a Reminder to view it's details."));
+        QVERIFY(!main->isVisible());
+        // A missing file is not created by a load.
+        QVERIFY(!QFile::exists(store::DataLocation::remindersFilePath()));
+    }
+
+    void selectReminder_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("afterwards");
+        QTest::newRow("missing") << false << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("cleared (one space)") << true << " "
+                                             << ""
+                                             << " ";
+        QTest::newRow("no such reminder") << true << "Nobody"
+                                          << ""
+                                          << " ";
+        QTest::newRow("second reminder") << true << "Gym"
+                                         << "Gym"
+                                         << " ";
+        QTest::newRow("other letter case") << true << "rENT"
+                                           << "Rent"
+                                           << " ";
+        QTest::newRow("untrimmed name is looked up as it is") << true << " Gym"
+                                                              << ""
+                                                              << " ";
+    }
+
+    void selectReminder()
+    {
+        QFETCH(bool, present);
+        QFETCH(QString, value);
+        QFETCH(QString, selected);
+        QFETCH(QString, afterwards);
+        writeReminders(kThree);
+        if (present)
+            settings::SaveSetting(QStringLiteral("SelectReminder"), value);
+        auto main = makeWindow();
+        main->LoadReminders();
+        QCOMPARE(main->reminderTree()->selectedText(), selected);
+        QCOMPARE(settingExists(QStringLiteral("SelectReminder")), present);
+        if (present)
+            QCOMPARE(setting(QStringLiteral("SelectReminder")), afterwards);
+        if (selected.isEmpty())
+            QCOMPARE(main->detailsPane()->text(), views::DetailsText::kNoSelection);
+    }
+
+    void nodeClickShowsDetails()
+    {
+        writeReminders(kThree);
+        auto main = makeWindow();
+        main->Form_Load();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        views::ReminderTree* tree = main->reminderTree();
+        const QRect first = tree->visualRect(tree->model()->index(0, 0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(main->detailsPane()->text(),
+                 QStringLiteral(
+                     "Dentist\r\nCall the dentist\r\n\r\n03-5-2007 9:30 AM\r\n\r\nOne time reminder\r\n\r\n"
+                     "Sent to Screen and:\r\n    C:\\Sounds\\bell.mp3\r\n"));
+    }
+
+    void closeRequestOnlyHides()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        m_balloons->shown.clear();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(!main->close());
+        QVERIFY(!main->isVisible());
+        QVERIFY(main->clockTimer()->isActive());
+        QVERIFY(main->trayIcon()->isAdded());
+        QCOMPARE(m_balloons->shown.size(), 1);
+        QCOMPARE(m_balloons->shown.first().title, QStringLiteral("Keldro Reminder is still running..."));
+        QCOMPARE(
+            m_balloons->shown.first().message,
+            QStringLiteral("Keldro Reminder is still running and will still send your SMS reminders and "
+                           "emails.  To create or edit reminders double click the bell icon or right click "
+                           "to access the menu."));
+        QCOMPARE(m_terminated, 0);
+    }
+
+    void closeButtonHides()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        m_balloons->shown.clear();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QCOMPARE(main->closeButton()->caption(), QStringLiteral("&Close"));
+        QTest::mouseClick(main->closeButton(), Qt::LeftButton);
+        QVERIFY(!main->isVisible());
+        QCOMPARE(m_balloons->shown.size(), 1);
+        QCOMPARE(m_balloons->shown.first().title, QStringLiteral("Keldro Reminder is still running..."));
+    }
+
+    void minimisingHidesWithoutABalloon()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        m_balloons->shown.clear();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        main->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!main->isVisible());
+        QVERIFY(m_balloons->shown.isEmpty());
+        // Shown again from the tray, it comes back in its normal state.
+        settings::SaveSetting(QStringLiteral("ShowInfo"), QStringLiteral("False"));
+        main->viewReminders();
+        QVERIFY(main->isVisible());
+        QVERIFY(!(main->windowState() & Qt::WindowMinimized));
+    }
+
+    void exitSequence()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        QVERIFY(setting(QStringLiteral("ReminderHwnd")).trimmed().toULongLong() != 0);
+        main->exitSequence();
+        QCOMPARE(m_terminated, 1);
+        QVERIFY(!main->trayIcon()->isAdded());
+        QVERIFY(main->trayIcon()->platformIcon() == nullptr);
+        QCOMPARE(setting(QStringLiteral("ReminderHwnd")), QStringLiteral(" "));
+        QVERIFY(!main->clockTimer()->isActive());
+        // Once ending, the window no longer refuses to close and nothing runs twice.
+        main->exitSequence();
+        QCOMPARE(m_terminated, 1);
+        QVERIFY(main->close());
+    }
+
+    void balloonTextsAreCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short") << "abc" << 255 << "abc";
+        QTest::newRow("exactly full") << QString(63, QLatin1Char('t')) << 63 << QString(63, QLatin1Char('t'));
+        QTest::newRow("long message")
+            << QString(300, QLatin1Char('m')) << 255 << QString(255, QLatin1Char('m'));
+        QTest::newRow("long title") << QString(100, QLatin1Char('t')) << 63 << QString(63, QLatin1Char('t'));
+        const QString bell = QString::fromUtf8("\xF0\x9F\x94\x94"); // one character in two UTF-16 units
+        QTest::newRow("two-unit character at the cut")
+            << QString(62, QLatin1Char('t')) + bell + QStringLiteral("xyz") << 63
+            << QString(62, QLatin1Char('t'));
+        QTest::newRow("two-unit character inside")
+            << QString(61, QLatin1Char('t')) + bell + QStringLiteral("xyz") << 63
+            << QString(61, QLatin1Char('t')) + bell;
+    }
+
+    void balloonTextsAreCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, max);
+        QFETCH(QString, expected);
+        QCOMPARE(shell::BalloonText::cut(text, max), expected);
+    }
+
+    void showBalloonTipCutsAndKeepsItsArguments()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        m_balloons->shown.clear();
+        main->ShowBalloonTip(QString(300, QLatin1Char('m')), QString(100, QLatin1Char('t')), 1);
+        main->ShowBalloonTip(QStringLiteral("short"));
+        QCOMPARE(m_balloons->shown.size(), 2);
+        QCOMPARE(m_balloons->shown[0].message.size(), 255);
+        QCOMPARE(m_balloons->shown[0].title.size(), 63);
+        QCOMPARE(m_balloons->shown[1].title, QString());
+        QCOMPARE(m_balloons->shown[1].icon, 0);
+        QCOMPARE(m_balloons->shown[1].timeoutMs, 30000);
+    }
+
+    void balloonsAreSilentWithoutDesktopSupport()
+    {
+        m_balloons->supported = false;
+        auto main = makeWindow();
+        main->Form_Load();
+        QVERIFY(!main->supportsBalloons());
+        main->ShowBalloonTip(QStringLiteral("anything"), QStringLiteral("title"), 1);
+        main->close();
+        QVERIFY(m_balloons->shown.isEmpty());
+    }
+
+    void informationWindow()
+    {
+        shell::frmInfo info;
+        QCOMPARE(info.windowTitle(), QStringLiteral("Keldro Reminder Info"));
+        QCOMPARE(shell::frmInfo::versionText(), QStringLiteral("Version 3.0.0.293"));
+        QLabel* version = info.findChild<QLabel*>(QStringLiteral("lblVersion"));
+        QVERIFY(version);
+        QCOMPARE(version->text(), QStringLiteral("Version 3.0.0.293"));
+        QCOMPARE(info.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral(
+                     "Welcome to the Keldro Reminder where you can always be reminded.  This tool will now "
+                     "run every time you login to you computer you will find a blue bell in your system "
+                     "tray next to your clock.  To access the program simply double click the bell or "
+                     "right click for menu options."));
+        QCOMPARE(info.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+                 QStringLiteral(
+                     "To start creating reminders close this information window and simply click the New "
+                     "Reminder button."));
+        QCOMPARE(info.findChild<QWidget*>(QStringLiteral("Image2"))->toolTip(),
+                 QStringLiteral("Where you will find the Keldro Reminder bell"));
+        QCOMPARE(info.closeButton()->caption(), QStringLiteral("&Close"));
+        // Every label fits its text: nothing is cut off.
+        for (QLabel* label : info.findChildren<QLabel*>())
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                     qPrintable(label->objectName()));
+    }
+
+    void viewRemindersAndShowInfo_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("showInfo");
+        QTest::addColumn<QString>("closedBy");
+        QTest::addColumn<bool>("infoShown");
+        QTest::addColumn<QString>("afterwards");
+        QTest::newRow("first time, closed with its button") << false << ""
+                                                            << "button" << true << "False";
+        QTest::newRow("first time, closed with the access letter") << false << ""
+                                                                   << "alt-c" << true << "False";
+        QTest::newRow("closed another way is shown again") << false << ""
+                                                           << "window" << true << "";
+        QTest::newRow("False skips it") << true << "False"
+                                        << "" << false << "False";
+        QTest::newRow("lower-case false does not") << true << "false"
+                                                   << "button" << true << "False";
+        QTest::newRow("other text") << true << "True"
+                                    << "window" << true << "True";
+    }
+
+    void viewRemindersAndShowInfo()
+    {
+        QFETCH(bool, present);
+        QFETCH(QString, showInfo);
+        QFETCH(QString, closedBy);
+        QFETCH(bool, infoShown);
+        QFETCH(QString, afterwards);
+        if (present)
+            settings::SaveSetting(QStringLiteral("ShowInfo"), showInfo);
+        auto main = makeWindow();
+        main->Form_Load();
+
+        bool sawInfo = false;
+        bool mainVisibleDuringInfo = true;
+        frmReminders* window = main.get();
+        const auto watch = whenShown<shell::frmInfo>([&, window](shell::frmInfo* info) {
+            sawInfo = true;
+            mainVisibleDuringInfo = window->isVisible();
+            if (closedBy == QLatin1String("button"))
+                QTest::mouseClick(info->closeButton(), Qt::LeftButton);
+            else if (closedBy == QLatin1String("alt-c"))
+                QTest::keyClick(info, Qt::Key_C, Qt::AltModifier);
+            else
+                info->close();
+        });
+        main->viewReminders();
+        QCOMPARE(sawInfo, infoShown);
+        if (infoShown)
+            QVERIFY2(!mainVisibleDuringInfo, "the main window comes only after the information window");
+        QVERIFY(main->isVisible());
+        if (afterwards.isEmpty())
+            QVERIFY(!settingExists(QStringLiteral("ShowInfo")));
+        else
+            QCOMPARE(setting(QStringLiteral("ShowInfo")), afterwards);
+    }
+
+    void reloadWhenTheWindowGainsTheFocus()
+    {
+        writeReminders(kThree);
+        auto main = makeWindow();
+        main->Form_Load();
+        settings::SaveSetting(QStringLiteral("ShowInfo"), QStringLiteral("False"));
+        main->reminderTree()->selectNode(1);
+
+        // Unchanged file: the window keeps its nodes and its selection.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(main.get(), &activate);
+        QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Gym"));
+
+        // Another program names a reminder to select: chosen without reading the file again.
+        settings::SaveSetting(QStringLiteral("SelectReminder"), QStringLiteral("Rent"));
+        QApplication::sendEvent(main.get(), &activate);
+        QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Rent"));
+        QCOMPARE(main->detailsPane()->text(), views::DetailsText::build(kThree[2]));
+
+        // Another program rewrote the file: read again.
+        QTest::qWait(20); // a later modification time than the first write
+        writeReminders({kThree[0], store::Alarm("Walk", "Walk the dog", "2", "03-9-2026 7:00 PM", "")});
+        QApplication::sendEvent(main.get(), &activate);
+        QCOMPARE(main->reminderTree()->nodeCount(), 2);
+        QCOMPARE(main->reminderTree()->nodes()->textAt(1), QStringLiteral("Walk"));
+        QCOMPARE(store::AllAlarms().Count(), 2);
+        QVERIFY(store::AllAlarms().Item(QStringLiteral("kwalk")));
+    }
+
+    void saveReminders()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        store::AllAlarms().Add(kThree[0], store::reminderKey(kThree[0].AlarmName()));
+        QVERIFY(main->SaveReminders());
+        // The window's own save is no outside change: activation does not read the file again.
+        main->reminderTree()->addNode(QStringLiteral("kDentist"), QStringLiteral("Dentist"));
+        main->reminderTree()->selectNode(0);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(main.get(), &activate);
+        QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Dentist"));
+        store::RemindersFile file(store::DataLocation::remindersFilePath());
+        const auto loaded = file.load();
+        QCOMPARE(loaded.alarms->Count(), 1);
+        QCOMPARE(*loaded.alarms->Item(1), kThree[0]);
+    }
+
+    void unreadableFileAndFailedSaveAreReported()
+    {
+        // A folder where the file should be: it can be neither read nor replaced.
+        QDir().mkpath(store::DataLocation::remindersFilePath());
+        QStringList messages;
+        QStringList pictures;
+        const auto answer = [&] {
+            return whenShown<dialogs::frmMsgBox>([&](dialogs::frmMsgBox* box) {
+                messages << box->message();
+                pictures << box->shownPicture();
+                QTest::keyClick(box->okButton(), Qt::Key_Return);
+            });
+        };
+        auto loadWatch = answer();
+        auto main = makeWindow();
+        main->Form_Load();
+        QCOMPARE(messages, QStringList{QStringLiteral("Unable to load Reminders.")});
+        QCOMPARE(pictures, QStringList{dialogs::frmMsgBox::kErrorPicture});
+        QVERIFY(!main->isVisible());
+        QCOMPARE(m_balloons->shown.size(), 1); // start-up went on
+
+        // The same file again: told once only.
+        main->LoadReminders();
+        QCOMPARE(messages.size(), 1);
+
+        auto saveWatch = answer();
+        store::AllAlarms().Add(kThree[1], store::reminderKey(kThree[1].AlarmName()));
+        QVERIFY(!main->SaveReminders());
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.last(), QStringLiteral("Unable to save Reminders."));
+        QCOMPARE(pictures.last(), dialogs::frmMsgBox::kErrorPicture);
+        // The change stays in memory.
+        QCOMPARE(store::AllAlarms().Count(), 1);
+        QDir(store::DataLocation::remindersFilePath()).removeRecursively();
+    }
+
+    void trayMenu_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("No") << "no" << false;
+        QTest::newRow("closed") << "close" << false;
+        QTest::newRow("Yes") << "yes" << true;
+    }
+
+    void trayMenu()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, ends);
+        auto main = makeWindow();
+        main->Form_Load();
+        menu::frmMenu* menu = main->trayMenu();
+        QCOMPARE(main->trayIcon()->platformIcon()->contextMenu(), menu->popUp());
+        QStringList captions;
+        for (QAction* action : menu->popUp()->actions())
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(captions, (QStringList{"&View Reminders", "-", "&Close Keldro Reminder"}));
+
+        QString question;
+        const auto watch = whenShown<dialogs::frmQuestion>([&](dialogs::frmQuestion* window) {
+            question = window->question();
+            if (answer == QLatin1String("yes"))
+                QTest::mouseClick(window->yesButton(), Qt::LeftButton);
+            else if (answer == QLatin1String("no"))
+                QTest::mouseClick(window->noButton(), Qt::LeftButton);
+            else
+                window->close();
+        });
+        menu->item(QStringLiteral("mnuCloseReminder"))->trigger();
+        QCOMPARE(question, dialogs::frmQuestion::kCloseQuestion);
+        QCOMPARE(m_terminated, ends ? 1 : 0);
+        QCOMPARE(main->trayIcon()->isAdded(), !ends);
+        QCOMPARE(setting(QStringLiteral("ReminderHwnd")) == QLatin1String(" "), ends);
+    }
+
+    void trayMenuViewsTheReminders()
+    {
+        settings::SaveSetting(QStringLiteral("ShowInfo"), QStringLiteral("False"));
+        auto main = makeWindow();
+        main->Form_Load();
+        QVERIFY(!main->isVisible());
+        main->trayMenu()->item(QStringLiteral("mnuViewReminders"))->trigger();
+        QVERIFY(main->isVisible());
+    }
+
+    void surfaceMoveRestsTheButtonsAndHidesTheTip()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        auto* create = main->findChild<controls::HoverButton*>(QStringLiteral("cmdToolBar_0"));
+        QVERIFY(create);
+        QTest::mouseMove(create, create->rect().center());
+        QTRY_COMPARE(create->look(), controls::HoverButton::Look::Hover);
+        QLabel* tip = main->findChild<QLabel*>(QStringLiteral("lblTip"));
+        QTRY_VERIFY(tip->isVisible());
+        QCOMPARE(tip->text(), QStringLiteral("Create a new Reminder"));
+        // Over the window's own surface, between the tree and the close button.
+        QTest::mouseMove(main.get(), QPoint(190, 345));
+        QTRY_COMPARE(create->look(), controls::HoverButton::Look::Resting);
+        QVERIFY(!tip->isVisible());
+    }
+
+    void secondInstanceShowsTheMessageAndTouchesNothing()
+    {
+        settings::SaveSetting(QStringLiteral("ReminderHwnd"), QStringLiteral("12345"));
+        shell::SingleInstance running;
+        QVERIFY(running.tryAcquire());
+
+        QString message;
+        const auto watch = whenShown<dialogs::frmMsgBox>([&message](dialogs::frmMsgBox* box) {
+            message = box->message();
+            QTest::keyClick(box->okButton(), Qt::Key_Return);
+        });
+        const int code = shell::runProgram(*qApp);
+        QCOMPARE(code, 0);
+        QCOMPARE(message,
+                 QStringLiteral("There is another instance of the Keldro Reminder running, please check in "
+                                "your system tray for the bell icon."));
+        QCOMPARE(setting(QStringLiteral("ReminderHwnd")), QStringLiteral("12345"));
+        QVERIFY(running.isHeld());
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<frmReminders*>(widget), "no main window was made");
+    }
+
+    void lockRules()
+    {
+        const QString path = QDir(m_runtime.path()).filePath(QStringLiteral("rules.lock"));
+        {
+            shell::SingleInstance first(path);
+            QVERIFY(first.tryAcquire());
+            shell::SingleInstance second(path);
+            QVERIFY(!second.tryAcquire());
+        }
+        // Released by the first copy: the next start gets it.
+        shell::SingleInstance next(path);
+        QVERIFY(next.tryAcquire());
+    }
+};
+
+KELDRO_TEST_MAIN(TestShell)
+#include "tst_shell.moc"
