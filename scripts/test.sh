@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELDRO_SANITIZE=ON -DKELDRO_BUILD_TESTS=ON
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELDRO_SANITIZE=ON -DKELDRO_BUILD_TESTS=ON
 cmake --build build-test
 cd build-test
 exec ctest --output-on-failure --timeout 600 "$@"

@@ -30,12 +30,13 @@ struct DueReminder
 } // namespace
 
 ReminderClock::ReminderClock(const WallClock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_alarms([]() -> const store::Alarms& { return store::AllAlarms(); })
+    : QObject(parent), m_clock(clock), m_timer(new QTimer(this)),
+      m_alarms([]() -> const store::Alarms& { return store::AllAlarms(); })
 {
-    m_timer.setObjectName(QStringLiteral("tmrClock"));
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &ReminderClock::onTimeout);
+    m_timer->setObjectName(QStringLiteral("tmrClock"));
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &ReminderClock::onTimeout);
 }
 
 void ReminderClock::setAlarmsProvider(AlarmsProvider provider)
@@ -52,25 +53,25 @@ void ReminderClock::start()
 {
     const QDateTime now = m_clock.now();
     if (now.time().second() == 0)
-        m_timer.start(0);
+        m_timer->start(0);
     else
         scheduleNext(now);
 }
 
 void ReminderClock::stop()
 {
-    m_timer.stop();
+    m_timer->stop();
 }
 
 bool ReminderClock::isActive() const
 {
-    return m_timer.isActive();
+    return m_timer->isActive();
 }
 
 void ReminderClock::scheduleNext(const QDateTime& now)
 {
     const int intoMinute = now.time().second() * 1000 + now.time().msec();
-    m_timer.start(60000 - intoMinute);
+    m_timer->start(60000 - intoMinute);
 }
 
 void ReminderClock::onTimeout()
@@ -106,8 +107,9 @@ void ReminderClock::evaluate(const QDateTime& minute)
     m_rules.resize(static_cast<size_t>(count));
     const DueRule::Minute tested(minute);
     std::vector<DueReminder> due;
-    for (int i = 1; i <= count; ++i) {
-        const store::AlarmPtr alarm = alarms.Item(i);
+    int i = 0;
+    for (const store::AlarmPtr& alarm : alarms) {
+        ++i;
         if (!m_rules.ruleFor(static_cast<size_t>(i - 1), alarm).isDue(tested))
             continue;
         if (alreadyFired(store::reminderKey(alarm->AlarmName()).toCaseFolded(), minute))
@@ -115,11 +117,14 @@ void ReminderClock::evaluate(const QDateTime& minute)
         due.push_back({i, *alarm});
     }
 
-    // Forget firings far from now.
+    // Once a day, forget firings far from now.
     const qint64 current = wallMinute(minute);
-    for (auto it = m_fired.begin(); it != m_fired.end();) {
-        it->removeIf([current](qint64 m) { return std::abs(m - current) > kFiredMemoryMinutes; });
-        it = it->isEmpty() ? m_fired.erase(it) : std::next(it);
+    if (std::abs(current - m_lastForgotten) >= 1440) {
+        m_lastForgotten = current;
+        for (auto it = m_fired.begin(); it != m_fired.end();) {
+            it->removeIf([current](qint64 m) { return std::abs(m - current) > kFiredMemoryMinutes; });
+            it = it->isEmpty() ? m_fired.erase(it) : std::next(it);
+        }
     }
 
     for (const DueReminder& reminder : due) {

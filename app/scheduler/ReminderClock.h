@@ -63,13 +63,14 @@ private:
     bool alreadyFired(const QString& key, const QDateTime& minute);
 
     const WallClock& m_clock;
-    QTimer m_timer; // tmrClock
+    QTimer* m_timer; // tmrClock
     AlarmsProvider m_alarms;
     FireCallback m_fire;
     QDateTime m_lastMinute;
     DueRuleCache m_rules;
     // Wall-clock minutes in which each reminder (by folded key) fired.
     QHash<QString, QList<qint64>> m_fired;
+    qint64 m_lastForgotten = 0;
 };
 
 } // namespace scheduler

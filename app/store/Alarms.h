@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/store/Alarm.h"
+#include "app/store/KeyIndex.h"
 
-#include <QHash>
 #include <vector>
 
 namespace store {
@@ -30,14 +30,14 @@ public:
     AlarmsStatus Add(const QString& AlarmName, const QString& AlarmDescription, const QString& AlarmType,
                      const QString& AlarmTime, const QString& AlarmNotify, const QString& AlarmID = QString(),
                      AlarmPtr* added = nullptr);
-    AlarmsStatus Add(const Alarm& fields, const QString& AlarmID, AlarmPtr* added = nullptr);
+    AlarmsStatus Add(Alarm fields, const QString& AlarmID, AlarmPtr* added = nullptr);
 
     // The record at a position (from 1), or null when there is no such element.
     AlarmPtr Item(qsizetype vntIndexKey) const;
     // The record filed under a key, or null when there is no such element.
     AlarmPtr Item(const QString& vntIndexKey) const;
 
-    qint32 Count() const { return static_cast<qint32>(m_entries.size()); }
+    qint32 Count() const { return static_cast<qint32>(m_records.size()); }
 
     AlarmsStatus Remove(qsizetype vntIndexKey);
     AlarmsStatus Remove(const QString& vntIndexKey);
@@ -69,12 +69,8 @@ public:
     const_iterator end() const { return const_iterator(m_records.end()); }
 
 private:
-    static QString foldKey(const QString& key) { return key.toCaseFolded(); }
-    void reindexFrom(qsizetype index);
-
     std::vector<AlarmPtr> m_records;
-    std::vector<QString> m_entries;         // folded key per position; empty when filed without a key
-    QHash<QString, qsizetype> m_indexByKey; // folded key -> index from 0
+    KeyIndex m_keys; // the key of each position
 };
 
 } // namespace store

@@ -3,6 +3,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QRandomGenerator>
 
 using namespace store;
 
@@ -122,6 +124,66 @@ private slots:
             QCOMPARE(alarms.Remove(key), AlarmsStatus::NoSuchElement);
         }
         QCOMPARE(names(alarms), QStringList({"One", "Two"}));
+    }
+
+    void agreesWithAReferenceModel()
+    {
+        // Random adds, look-ups and removals against a plain list with case-folded keys.
+        const QStringList alphabet = {"a",
+                                      "B",
+                                      "c",
+                                      "D",
+                                      QString::fromUtf8("é"),
+                                      QString::fromUtf8("É"),
+                                      QString::fromUtf8("Σ"),
+                                      QString::fromUtf8("σ"),
+                                      QString::fromUtf8("𝐀"),
+                                      " ",
+                                      "k",
+                                      "K"};
+        QRandomGenerator random(1234);
+        Alarms alarms;
+        QList<QPair<QString, QString>> model; // name, folded key ("" when unkeyed)
+        const auto modelFind = [&](const QString& key) {
+            for (qsizetype i = 0; i < model.size(); ++i) {
+                if (!model[i].second.isEmpty() && model[i].second == key.toCaseFolded())
+                    return i + 1;
+            }
+            return qsizetype(0);
+        };
+        for (int step = 0; step < 6000; ++step) {
+            QString name;
+            for (int n = random.bounded(1, 4); n > 0; --n)
+                name += alphabet[random.bounded(alphabet.size())];
+            const int action = random.bounded(10);
+            if (action < 5) {
+                const bool keyed = random.bounded(8) != 0;
+                const QString key = keyed ? reminderKey(name) : QString();
+                const bool duplicate = keyed && modelFind(key) != 0;
+                QCOMPARE(alarms.Add(name, {}, {}, {}, {}, key),
+                         duplicate ? AlarmsStatus::DuplicateKey : AlarmsStatus::Ok);
+                if (!duplicate)
+                    model.append({name, key.toCaseFolded()});
+            } else if (action < 7 && !model.isEmpty()) {
+                const int position = random.bounded(int(model.size())) + 1;
+                QCOMPARE(alarms.Remove(position), AlarmsStatus::Ok);
+                model.removeAt(position - 1);
+            } else if (action < 8) {
+                const QString key = reminderKey(name);
+                const qsizetype expected = modelFind(key);
+                QCOMPARE(alarms.Remove(key), expected ? AlarmsStatus::Ok : AlarmsStatus::NoSuchElement);
+                if (expected)
+                    model.removeAt(expected - 1);
+            } else {
+                const QString key = random.bounded(2) ? reminderKey(name).toUpper() : reminderKey(name);
+                const qsizetype expected = modelFind(key);
+                QCOMPARE(alarms.positionOf(key), expected);
+                if (expected)
+                    QCOMPARE(alarms.Item(key)->AlarmName(), model[expected - 1].first);
+            }
+            QCOMPARE(alarms.Count(), int(model.size()));
+        }
+        QVERIFY(alarms.Count() > 20);
     }
 
     void notifyEntries_data()

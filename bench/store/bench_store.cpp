@@ -1,0 +1,86 @@
+// Loading and saving the reminders file at 1,000, 10,000 and 100,000 reminders.
+// Peak memory is measured in a fresh child process per size, so sizes do not inherit each
+// other's peaks: rss_N is the peak resident set of a process that loaded N reminders, less the
+// same process's resident set before the load.
+#include "app/store/RemindersFile.h"
+#include "bench/support/BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace store;
+
+namespace {
+
+std::unique_ptr<Alarms> collectionOf(int count)
+{
+    auto alarms = std::make_unique<Alarms>();
+    alarms->reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("Reminder number %1 for the weekly team meeting").arg(i);
+        alarms->Add(
+            name,
+            QStringLiteral("Remember the weekly team meeting in room %1: bring the notes, the figures "
+                           "& the <draft> agenda. Call Zoë about the café order beforehand.\r\n"
+                           "Second line of the message with some more text to read.")
+                .arg(i),
+            QString::number(1 + i % 4),
+            QStringLiteral("03-%1-2027 %2:%3 PM")
+                .arg(1 + i % 28)
+                .arg(1 + i % 12)
+                .arg(i % 60, 2, 10, QLatin1Char('0')),
+            QStringLiteral("/home/user/Music/Reminders/bell-%1.mp3;someone.else%1@example.com;"
+                           "5551234%1@sms.example.com;")
+                .arg(i % 100),
+            reminderKey(name));
+    }
+    return alarms;
+}
+
+int measureMemory(const QString& path)
+{
+    const double before = bench::residentMiB();
+    RemindersFile file(path);
+    auto loaded = file.load();
+    const double peak = bench::peakResidentMiB();
+    std::printf("%d %.3f\n", loaded.alarms->Count(), peak - before);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--memory") == 0)
+        return measureMemory(QString::fromLocal8Bit(argv[2]));
+
+    QTemporaryDir folder;
+    for (int count : {1000, 10000, 100000}) {
+        const QString path = folder.filePath(QStringLiteral("Reminders-%1.xml").arg(count));
+        const auto alarms = collectionOf(count);
+        RemindersFile file(path);
+        const int runs = count >= 100000 ? 9 : 25;
+        const double save = bench::medianMs(runs, [&] { file.save(*alarms); });
+        const double load = bench::medianMs(runs, [&] {
+            RemindersFile reader(path);
+            auto loaded = reader.load();
+            if (loaded.alarms->Count() != count)
+                qFatal("loaded %d of %d reminders", loaded.alarms->Count(), count);
+        });
+        bench::printFigure(QStringLiteral("load_%1").arg(count), load, QStringLiteral("ms"));
+        bench::printFigure(QStringLiteral("save_%1").arg(count), save, QStringLiteral("ms"));
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), path});
+        child.waitForFinished(120000);
+        const QList<QByteArray> answer = child.readAllStandardOutput().trimmed().split(' ');
+        const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+        bench::printFigure(QStringLiteral("rss_%1").arg(count), answer.value(1).toDouble(),
+                           QStringLiteral("MB"));
+        bench::printFigure(QStringLiteral("file_%1").arg(count), fileMiB, QStringLiteral("MB"));
+    }
+    return 0;
+}

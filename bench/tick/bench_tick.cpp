@@ -1,0 +1,98 @@
+// One tick's due test over 1,000, 10,000 and 100,000 reminders, and the CPU time the real clock
+// timer costs while the program idles.
+#include "app/scheduler/ReminderClock.h"
+#include "app/scheduler/WallClock.h"
+#include "bench/support/BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+using namespace scheduler;
+
+namespace {
+
+class FixedClock : public WallClock
+{
+public:
+    QDateTime now() const override { return m_now; }
+    QDateTime m_now;
+};
+
+std::unique_ptr<store::Alarms> collectionOf(int count)
+{
+    auto alarms = std::make_unique<store::Alarms>();
+    alarms->reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("Reminder %1").arg(i);
+        const int hour = 1 + i % 12;
+        alarms->Add(name, QStringLiteral("message"), QString::number(1 + i % 4),
+                    QStringLiteral("%1-%2-2027 %3:%4 %5")
+                        .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                        .arg(1 + i % 28)
+                        .arg(hour)
+                        .arg(i % 60, 2, 10, QLatin1Char('0'))
+                        .arg(i % 2 ? QStringLiteral("AM") : QStringLiteral("PM")),
+                    {}, store::reminderKey(name));
+    }
+    return alarms;
+}
+
+qint64 voluntarySwitches()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(24).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+
+    for (int count : {1000, 10000, 100000}) {
+        const auto alarms = collectionOf(count);
+        FixedClock clock;
+        ReminderClock reminderClock(clock);
+        reminderClock.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
+        int fired = 0;
+        reminderClock.setFireCallback([&](int, const store::Alarm&) { ++fired; });
+        QDateTime minute(QDate(2027, 3, 1), QTime(0, 0));
+        reminderClock.evaluate(minute); // the first tick reads every time text once
+        const double ms = bench::medianMs(count >= 100000 ? 201 : 1001, [&] {
+            minute = minute.addSecs(60);
+            reminderClock.evaluate(minute);
+        });
+        bench::printFigure(QStringLiteral("tick_%1").arg(count), ms, QStringLiteral("ms"));
+        bench::printFigure(QStringLiteral("tick_per_reminder_%1").arg(count), ms * 1e6 / count,
+                           QStringLiteral("ns"));
+    }
+
+    // The real timer, idle with 1,000 reminders, for a few minutes of the wall clock.
+    const int minutes = qEnvironmentVariableIsSet("KELDRO_BENCH_IDLE_MINUTES")
+                            ? qEnvironmentVariableIntValue("KELDRO_BENCH_IDLE_MINUTES")
+                            : 2;
+    const auto alarms = collectionOf(1000);
+    SystemClock systemClock;
+    ReminderClock reminderClock(systemClock);
+    reminderClock.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
+    int ticks = 0;
+    QObject::connect(&reminderClock, &ReminderClock::ticked, [&] { ++ticks; });
+    reminderClock.start();
+    const double cpuBefore = bench::processCpuMs();
+    const qint64 switchesBefore = voluntarySwitches();
+    QTimer::singleShot(minutes * 60000, &app, &QCoreApplication::quit);
+    app.exec();
+    const double cpu = bench::processCpuMs() - cpuBefore;
+    bench::printFigure(QStringLiteral("timer_idle_cpu_per_min"), cpu / minutes, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("timer_idle_wakeups_per_min"),
+                       double(voluntarySwitches() - switchesBefore) / minutes, QStringLiteral("count"));
+    bench::printFigure(QStringLiteral("timer_idle_ticks"), ticks, QStringLiteral("count"));
+    return 0;
+}
