@@ -3,7 +3,6 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
-#include <QDir>
 #include <QMediaPlayer>
 #include <QRegularExpression>
 
@@ -38,8 +37,10 @@ void MediaPlayerSlot::setFactory(Factory factory)
 QUrl MediaPlayerSlot::sourceFor(const QString& entry)
 {
     static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:[\\\\/]"));
-    if (entry.startsWith(QLatin1Char('/')) || driveLetter.match(entry).hasMatch())
-        return QUrl::fromLocalFile(QDir::fromNativeSeparators(entry));
+    if (entry.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(entry);
+    if (driveLetter.match(entry).hasMatch())
+        return QUrl::fromLocalFile(QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/')));
     const QUrl url(entry, QUrl::StrictMode);
     if (url.isValid() && url.scheme().size() > 1)
         return url;

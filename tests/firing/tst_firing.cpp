@@ -106,6 +106,8 @@ private slots:
     void failedAlertDoesNotStopTheNextReminder();
     void interfaceThreadServesEventsWhileASendWaits();
     void goingAwayWithASendOutShowsNothing();
+    void soundEntryBecomesSource_data();
+    void soundEntryBecomesSource();
 
 private:
     void fire(scheduler::ReminderFiring& firing, const store::Alarm& alarm, int index = 1);
@@ -454,6 +456,30 @@ void TestFiring::goingAwayWithASendOutShowsNothing()
     m_sender.reset(); // the program ends: the silent send is stopped
     QCoreApplication::processEvents();
     QCOMPARE(alert.count, 0);
+}
+
+void TestFiring::soundEntryBecomesSource_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QUrl>("source");
+    QTest::newRow("absolute path") << "/home/me/Music/bell.mp3"
+                                   << QUrl::fromLocalFile("/home/me/Music/bell.mp3");
+    QTest::newRow("path with spaces and #")
+        << "/home/me/My Music/#1 bell.mp3" << QUrl::fromLocalFile("/home/me/My Music/#1 bell.mp3");
+    QTest::newRow("drive letter, backslashes")
+        << "C:\\Music\\bell.mp3" << QUrl::fromLocalFile("C:/Music/bell.mp3");
+    QTest::newRow("drive letter, slashes") << "d:/bell.mp3" << QUrl::fromLocalFile("d:/bell.mp3");
+    QTest::newRow("file address") << "file:///tmp/bell.mp3" << QUrl(QStringLiteral("file:///tmp/bell.mp3"));
+    QTest::newRow("web address") << "https://example.com/bell.mp3"
+                                 << QUrl(QStringLiteral("https://example.com/bell.mp3"));
+    QTest::newRow("colon in a file name") << "bell:1.mp3" << QUrl(QStringLiteral("bell:1.mp3"));
+}
+
+void TestFiring::soundEntryBecomesSource()
+{
+    QFETCH(QString, entry);
+    QFETCH(QUrl, source);
+    QCOMPARE(scheduler::MediaPlayerSlot::sourceFor(entry), source);
 }
 
 KELDRO_TEST_MAIN(TestFiring)
