@@ -93,6 +93,7 @@ void TestRemoteSend::answerDecidesResult_data()
     QTest::newRow("not a boolean") << SoapTestServer::Answer::NotBoolean << false;
     QTest::newRow("garbage") << SoapTestServer::Answer::Garbage << false;
     QTest::newRow("oversized") << SoapTestServer::Answer::Oversized << false;
+    QTest::newRow("oversized, announced") << SoapTestServer::Answer::OversizedDeclared << false;
     QTest::newRow("HTTP error") << SoapTestServer::Answer::HttpError << false;
     QTest::newRow("nothing at all") << SoapTestServer::Answer::Nothing << false;
 }

@@ -389,6 +389,12 @@ void SoapTestServer::sendAnswer(QTcpSocket* socket, Answer answer)
             socket->write(filler);
         break;
     }
+    case Answer::OversizedDeclared: {
+        QByteArray head = httpAnswer(200, "OK", QByteArray(2 * 1024 * 1024, ' '));
+        socket->write(head.left(head.indexOf("\r\n\r\n") + 4));
+        socket->write(QByteArray(64 * 1024, ' '));
+        break;
+    }
     case Answer::HttpError:
         socket->write(httpAnswer(503, "Service Unavailable", QByteArray()));
         break;

@@ -31,12 +31,13 @@ public:
     {
         True,
         False,
-        Fault,      // a SOAP fault with status 500
-        NotBoolean, // a well-formed answer whose result reads "maybe"
-        Garbage,    // status 200 with a body that is not XML
-        Oversized,  // status 200 with a body of 2 MiB and no length given
-        Nothing,    // reads the call and never answers
-        HttpError,  // status 503 without a body
+        Fault,             // a SOAP fault with status 500
+        NotBoolean,        // a well-formed answer whose result reads "maybe"
+        Garbage,           // status 200 with a body that is not XML
+        Oversized,         // status 200 with a body of 2 MiB and no length given
+        OversizedDeclared, // status 200 announcing a body of 2 MiB
+        Nothing,           // reads the call and never answers
+        HttpError,         // status 503 without a body
     };
     enum class Description
     {
