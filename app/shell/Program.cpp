@@ -17,7 +17,6 @@ void prepareApplication(QApplication& app)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Keldro"));
     QCoreApplication::setApplicationName(QStringLiteral("KeldroReminder"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Keldro Reminder"));
     QGuiApplication::setDesktopFileName(QStringLiteral("keldro-reminder"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setWindowIcon(dialogs::Artwork::icon(dialogs::WindowLook::kBellPicture));

@@ -59,6 +59,10 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
     trvReminders->setGeometry(kTreeRect);
     connect(trvReminders, &views::ReminderTree::NodeClick, this, &frmReminders::showDetails);
 
+    // The tree has the keyboard when the window opens, not the first toolbar button.
+    setTabOrder(trvReminders, cmbClose);
+    trvReminders->setFocus(Qt::OtherFocusReason);
+
     lblAmarmInfo = new views::DetailsPane(this);
     lblAmarmInfo->setGeometry(kDetailsRect);
 
