@@ -59,10 +59,6 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
     trvReminders->setGeometry(kTreeRect);
     connect(trvReminders, &views::ReminderTree::NodeClick, this, &frmReminders::showDetails);
 
-    // The tree has the keyboard when the window opens, not the first toolbar button.
-    setTabOrder(trvReminders, cmbClose);
-    trvReminders->setFocus(Qt::OtherFocusReason);
-
     lblAmarmInfo = new views::DetailsPane(this);
     lblAmarmInfo->setGeometry(kDetailsRect);
 
@@ -90,6 +86,9 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
     connect(m_tray, &TrayIcon::doubleClicked, this, &frmReminders::viewReminders);
     m_menu = new menu::frmMenu(*this, this);
     m_tray->setMenu(m_menu->popUp());
+
+    // The tree has the keyboard when the window opens, not the first toolbar button.
+    trvReminders->setFocus(Qt::OtherFocusReason);
 
     m_file.setSaveFailedHandler([this](const QString& message) {
         dialogs::showMessage(message, dialogs::MessageIcon::Error, messageOwner());
