@@ -1,0 +1,337 @@
+// bench_startup: how long the program takes from its start until its bell is docked in the tray
+// and 1,000 reminders are loaded, and what it costs while it waits in the tray.
+//
+// The benchmark starts a virtual display (Xvfb), a session bus and a tray host (trayer), and plays
+// the desktop's notification service itself. The program is ready when both have happened: the
+// tray host has taken in its icon (the icon window leaves the root window), and its "loaded and
+// running" balloon has arrived (it is sent once the reminders are loaded). Then it idles for a
+// minute (KELDRO_BENCH_IDLE_SECONDS) while its CPU time and voluntary context switches are counted;
+// its proportional set size is read at the end.
+//
+// Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min.
+
+#include "app/store/Alarms.h"
+#include "app/store/RemindersXml.h"
+#include "bench/support/BenchSupport.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVariantMap>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+QElapsedTimer g_clock;
+
+[[noreturn]] void fail(const QString& why)
+{
+    std::fprintf(stderr, "bench_startup: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+bool waitUntil(const std::function<bool()>& done, int limitMs)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+// The desktop's notification service, played by the benchmark: it notes when a balloon arrives.
+class NotificationService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    std::optional<qint64> loadedAt;
+
+public slots:
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
+    {
+        vendor = QStringLiteral("bench");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("bench_startup");
+    }
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString&, const QStringList&,
+                const QVariantMap&, int)
+    {
+        if (!loadedAt && summary == QLatin1String("Keldro Reminder is loaded..."))
+            loadedAt = g_clock.nsecsElapsed();
+        return ++m_id;
+    }
+    void CloseNotification(uint) {}
+
+private:
+    uint m_id = 0;
+};
+
+// Watches the display for a window taken from the root window into another (the tray host
+// embedding an icon). Nothing else on this display reparents windows: there is no window manager.
+class DockWatch
+{
+public:
+    explicit DockWatch(const QByteArray& display)
+    {
+        m_connection = xcb_connect(display.constData(), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            fail(QStringLiteral("cannot open the display"));
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { drain(); });
+    }
+    ~DockWatch()
+    {
+        delete m_notifier;
+        xcb_disconnect(m_connection);
+    }
+
+    // True once a selection owner for the tray exists (the tray host is up).
+    bool trayHostReady()
+    {
+        const char name[] = "_NET_SYSTEM_TRAY_S0";
+        auto* atom = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name),
+                                           nullptr);
+        if (!atom)
+            return false;
+        auto* owner =
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
+        const bool ready = owner && owner->owner != XCB_NONE;
+        free(owner);
+        free(atom);
+        return ready;
+    }
+
+    void drain()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY) {
+                auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+                if (reparent->parent != m_root && !dockedAt)
+                    dockedAt = g_clock.nsecsElapsed();
+            }
+            free(event);
+        }
+    }
+
+    std::optional<qint64> dockedAt;
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    QSocketNotifier* m_notifier = nullptr;
+};
+
+QString startAndReadLine(QProcess& process, const QString& program, const QStringList& arguments)
+{
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start();
+    if (!process.waitForStarted(10000))
+        fail(QStringLiteral("cannot start %1").arg(program));
+    QByteArray line;
+    if (!waitUntil(
+            [&] {
+                line += process.readAllStandardOutput();
+                return line.contains('\n');
+            },
+            20000))
+        fail(QStringLiteral("%1 did not answer").arg(program));
+    return QString::fromLocal8Bit(line.left(line.indexOf('\n'))).trimmed();
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+struct IdleSample
+{
+    double cpuMs = 0;
+    qint64 voluntarySwitches = 0;
+};
+
+IdleSample sample(qint64 pid)
+{
+    IdleSample result;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        // Fields after the command name in parentheses; utime and stime are fields 14 and 15.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+        if (fields.size() > 12)
+            result.cpuMs = (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / ticks;
+    }
+    // Every thread's own count: a wake-up of any thread is a wake-up of the program.
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                result.voluntarySwitches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return result;
+}
+
+double pssMiB(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int idleSeconds = qEnvironmentVariableIsSet("KELDRO_BENCH_IDLE_SECONDS")
+                                ? qEnvironmentVariableIntValue("KELDRO_BENCH_IDLE_SECONDS")
+                                : 60;
+    QTemporaryDir work;
+    if (!work.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    const QDir root(work.path());
+    for (const char* folder : {"config", "data", "runtime", "reminders"})
+        root.mkpath(QLatin1String(folder));
+    QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // 1,000 reminders of every kind, with notifications.
+    {
+        store::Alarms alarms;
+        for (int i = 0; i < 1000; ++i) {
+            const QString name = QStringLiteral("Reminder number %1").arg(i);
+            alarms.Add(name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
+                       QString::number(1 + i % 4), QStringLiteral("%1-%2-2027 %3:15 PM").arg(1 + i % 12).arg(1 + i % 28).arg(1 + i % 12),
+                       QStringLiteral("/home/me/Sounds/bell%1.mp3;me%1@example.com;").arg(i), QStringLiteral("k") + name);
+        }
+        QFile file(root.filePath(QStringLiteral("reminders/Reminders.xml")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(store::RemindersXml::write(alarms)) < 0)
+            fail(QStringLiteral("cannot write the reminders"));
+    }
+
+    // The display, the session bus, the notification service and the tray host.
+    QProcess xvfb;
+    const QString display =
+        QLatin1Char(':') + startAndReadLine(xvfb, QStringLiteral("Xvfb"),
+                                            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                             QStringLiteral("tcp")});
+    QProcess bus;
+    const QString busAddress = startAndReadLine(
+        bus, QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    QDBusConnection connection = QDBusConnection::connectToBus(busAddress, QStringLiteral("bench"));
+    NotificationService service;
+    if (!connection.isConnected() ||
+        !connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                   QDBusConnection::ExportAllSlots) ||
+        !connection.registerService(QStringLiteral("org.freedesktop.Notifications")))
+        fail(QStringLiteral("cannot offer the notification service"));
+
+    DockWatch dock(display.toLocal8Bit());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess trayer;
+    trayer.setProcessEnvironment(environment);
+    trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                                          QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                                          QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                                          QStringLiteral("true")});
+    if (!trayer.waitForStarted(10000) || !waitUntil([&] { return dock.trayHostReady(); }, 20000))
+        fail(QStringLiteral("the tray host did not start"));
+
+    // The program, in a world of its own.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("KELDRO_DATA_DIR"), root.filePath(QStringLiteral("reminders")));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProgram(QStringLiteral(KELDRO_PROGRAM));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    dock.drain();
+    g_clock.start();
+    const qint64 startedAt = g_clock.nsecsElapsed();
+    program.start();
+    if (!program.waitForStarted(10000))
+        fail(QStringLiteral("cannot start the program"));
+    if (!waitUntil([&] { return (dock.dockedAt && service.loadedAt) || program.state() != QProcess::Running; },
+                   60000) ||
+        !dock.dockedAt || !service.loadedAt)
+        fail(QStringLiteral("the program did not dock its icon and load its reminders"));
+    const double readyMs = static_cast<double>(std::max(*dock.dockedAt, *service.loadedAt) - startedAt) / 1e6;
+
+    // Idle: let start-up settle, then count a whole idle period.
+    const qint64 pid = program.processId();
+    waitUntil([] { return false; }, 3000);
+    const IdleSample before = sample(pid);
+    QDeadlineTimer idle(idleSeconds * 1000);
+    while (!idle.hasExpired() && program.state() == QProcess::Running)
+        QThread::msleep(200);
+    const IdleSample after = sample(pid);
+    const double pss = pssMiB(pid);
+    if (program.state() != QProcess::Running)
+        fail(QStringLiteral("the program ended while idle"));
+    const double perMinute = 60.0 / idleSeconds;
+
+    bench::printFigure(QStringLiteral("ready_1000"), readyMs, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("pss_idle"), pss, QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("idle_cpu_per_min"), (after.cpuMs - before.cpuMs) * perMinute, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("idle_wakeups_per_min"),
+                       static_cast<double>(after.voluntarySwitches - before.voluntarySwitches) * perMinute, QString());
+
+    stop(program);
+    stop(trayer);
+    connection.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("bench"));
+    stop(bus);
+    stop(xvfb);
+    return 0;
+}
+
+#include "bench_startup.moc"
