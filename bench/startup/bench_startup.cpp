@@ -21,18 +21,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVariantMap>
-
-#include <xcb/xcb.h>
-
 #include <csignal>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -74,8 +73,8 @@ public slots:
         specVersion = QStringLiteral("1.2");
         return QStringLiteral("bench_startup");
     }
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString&, const QStringList&,
-                const QVariantMap&, int)
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString&,
+                const QStringList&, const QVariantMap&, int)
     {
         if (!loadedAt && summary == QLatin1String("Keldro Reminder is loaded..."))
             loadedAt = g_clock.nsecsElapsed();
@@ -114,12 +113,12 @@ public:
     bool trayHostReady()
     {
         const char name[] = "_NET_SYSTEM_TRAY_S0";
-        auto* atom = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name),
-                                           nullptr);
+        auto* atom = xcb_intern_atom_reply(m_connection,
+                                           xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
         if (!atom)
             return false;
-        auto* owner =
-            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
+        auto* owner = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
         const bool ready = owner && owner->owner != XCB_NONE;
         free(owner);
         free(atom);
@@ -176,37 +175,70 @@ void stop(QProcess& process)
     }
 }
 
-struct IdleSample
+// What every thread of the program has used so far, by thread id: CPU time in nanoseconds (from
+// schedstat) and voluntary context switches (the thread went to sleep and was woken again).
+struct ThreadUse
 {
-    double cpuMs = 0;
+    qint64 cpuNs = 0;
     qint64 voluntarySwitches = 0;
 };
+using ProcessUse = QHash<QString, ThreadUse>;
 
-IdleSample sample(qint64 pid)
+ProcessUse sample(qint64 pid)
 {
-    IdleSample result;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        // Fields after the command name in parentheses; utime and stime are fields 14 and 15.
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-        if (fields.size() > 12)
-            result.cpuMs = (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / ticks;
-    }
-    // Every thread's own count: a wake-up of any thread is a wake-up of the program.
+    ProcessUse result;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ThreadUse use;
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            use.cpuNs = schedstat.readAll().split(' ').value(0).toLongLong();
         QFile status(tasks.filePath(task + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                result.voluntarySwitches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    use.voluntarySwitches = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            }
         }
+        result.insert(task, use);
     }
     return result;
 }
+
+// Adds up what each thread used between two samples. A thread born in between counts from zero;
+// sampling often keeps what a thread used just before it ended small.
+class IdleMeter
+{
+public:
+    void start(const ProcessUse& first)
+    {
+        m_first = first;
+        m_last = first;
+    }
+    void update(const ProcessUse& now)
+    {
+        for (auto it = now.begin(); it != now.end(); ++it)
+            m_last.insert(it.key(), it.value());
+    }
+    double cpuMs() const
+    {
+        qint64 total = 0;
+        for (auto it = m_last.begin(); it != m_last.end(); ++it)
+            total += it.value().cpuNs - m_first.value(it.key()).cpuNs;
+        return static_cast<double>(total) / 1e6;
+    }
+    qint64 wakeups() const
+    {
+        qint64 total = 0;
+        for (auto it = m_last.begin(); it != m_last.end(); ++it)
+            total += it.value().voluntarySwitches - m_first.value(it.key()).voluntarySwitches;
+        return total;
+    }
+
+private:
+    ProcessUse m_first;
+    ProcessUse m_last;
+};
 
 double pssMiB(qint64 pid)
 {
@@ -243,8 +275,10 @@ int main(int argc, char* argv[])
         for (int i = 0; i < 1000; ++i) {
             const QString name = QStringLiteral("Reminder number %1").arg(i);
             alarms.Add(name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
-                       QString::number(1 + i % 4), QStringLiteral("%1-%2-2027 %3:15 PM").arg(1 + i % 12).arg(1 + i % 28).arg(1 + i % 12),
-                       QStringLiteral("/home/me/Sounds/bell%1.mp3;me%1@example.com;").arg(i), QStringLiteral("k") + name);
+                       QString::number(1 + i % 4),
+                       QStringLiteral("%1-%2-2027 %3:15 PM").arg(1 + i % 12).arg(1 + i % 28).arg(1 + i % 12),
+                       QStringLiteral("/home/me/Sounds/bell%1.mp3;me%1@example.com;").arg(i),
+                       QStringLiteral("k") + name);
         }
         QFile file(root.filePath(QStringLiteral("reminders/Reminders.xml")));
         if (!file.open(QIODevice::WriteOnly) || file.write(store::RemindersXml::write(alarms)) < 0)
@@ -254,10 +288,11 @@ int main(int argc, char* argv[])
     // The display, the session bus, the notification service and the tray host.
     QProcess xvfb;
     const QString display =
-        QLatin1Char(':') + startAndReadLine(xvfb, QStringLiteral("Xvfb"),
-                                            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp")});
+        QLatin1Char(':') +
+        startAndReadLine(xvfb, QStringLiteral("Xvfb"),
+                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
     QProcess bus;
     const QString busAddress = startAndReadLine(
         bus, QStringLiteral("dbus-daemon"),
@@ -277,10 +312,11 @@ int main(int argc, char* argv[])
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     QProcess trayer;
     trayer.setProcessEnvironment(environment);
-    trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                                          QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                                          QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
-                                          QStringLiteral("true")});
+    trayer.start(QStringLiteral("trayer"),
+                 {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                  QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                  QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                  QStringLiteral("true")});
     if (!trayer.waitForStarted(10000) || !waitUntil([&] { return dock.trayHostReady(); }, 20000))
         fail(QStringLiteral("the tray host did not start"));
 
@@ -300,8 +336,9 @@ int main(int argc, char* argv[])
     program.start();
     if (!program.waitForStarted(10000))
         fail(QStringLiteral("cannot start the program"));
-    if (!waitUntil([&] { return (dock.dockedAt && service.loadedAt) || program.state() != QProcess::Running; },
-                   60000) ||
+    if (!waitUntil(
+            [&] { return (dock.dockedAt && service.loadedAt) || program.state() != QProcess::Running; },
+            60000) ||
         !dock.dockedAt || !service.loadedAt)
         fail(QStringLiteral("the program did not dock its icon and load its reminders"));
     const double readyMs = static_cast<double>(std::max(*dock.dockedAt, *service.loadedAt) - startedAt) / 1e6;
@@ -309,11 +346,13 @@ int main(int argc, char* argv[])
     // Idle: let start-up settle, then count a whole idle period.
     const qint64 pid = program.processId();
     waitUntil([] { return false; }, 3000);
-    const IdleSample before = sample(pid);
+    IdleMeter meter;
+    meter.start(sample(pid));
     QDeadlineTimer idle(idleSeconds * 1000);
-    while (!idle.hasExpired() && program.state() == QProcess::Running)
-        QThread::msleep(200);
-    const IdleSample after = sample(pid);
+    while (!idle.hasExpired() && program.state() == QProcess::Running) {
+        QThread::msleep(250);
+        meter.update(sample(pid));
+    }
     const double pss = pssMiB(pid);
     if (program.state() != QProcess::Running)
         fail(QStringLiteral("the program ended while idle"));
@@ -321,9 +360,9 @@ int main(int argc, char* argv[])
 
     bench::printFigure(QStringLiteral("ready_1000"), readyMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("pss_idle"), pss, QStringLiteral("MiB"));
-    bench::printFigure(QStringLiteral("idle_cpu_per_min"), (after.cpuMs - before.cpuMs) * perMinute, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("idle_cpu_per_min"), meter.cpuMs() * perMinute, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("idle_wakeups_per_min"),
-                       static_cast<double>(after.voluntarySwitches - before.voluntarySwitches) * perMinute, QString());
+                       static_cast<double>(meter.wakeups()) * perMinute, QString());
 
     stop(program);
     stop(trayer);

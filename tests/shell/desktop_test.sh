@@ -113,13 +113,13 @@ double_click_icon() {
   xdotool mousemove $((x + 11)) $((y + 11)) sleep 0.2 click --repeat 2 --delay 90 1
   xdotool mousemove 10 10
 }
-setting() { # <value name>: the stored text, without its terminator
-  python3 - "$registry" "$1" <<'PY'
-import json, sys
-data = json.load(open(sys.argv[1]))
-value = data.get("Software\\Keldro\\Reminder", {}).get(sys.argv[2])
-print("" if value is None else value["data"].rstrip("\x00"), end="")
-PY
+setting() { # <value name>: the stored text, without its terminator (the store writes one field a line)
+  [ -f "$registry" ] || return 0
+  awk -v name="\"$1\": {" '
+    index($0, name) { found = 1; next }
+    found && /"data":/ {
+      sub(/^[^:]*: *"/, ""); sub(/",? *$/, ""); sub(/\\u0000$/, ""); printf "%s", $0; exit
+    }' "$registry"
 }
 notified() { grep -qF "$1" "$work/notes.txt" 2>/dev/null; }
 
