@@ -7,6 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libpugixml-dev libgl-dev
+  libxcb1-dev # the start-up benchmark watches the tray host
   # run: media playback (MP3 through GStreamer), tray and notifications
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   gstreamer1.0-libav
