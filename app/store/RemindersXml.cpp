@@ -120,52 +120,46 @@ void appendElement(QByteArray& out, const char* name, const QString& text)
     w[length] = '>';
 }
 
-// Replaces the references of a text: the five predefined entities and character references.
-// Anything else, a declared entity included, stays as written: entities are never expanded.
-QString decodeReferences(const QString& text)
+// The character a reference names ("lt", "#233", "#x1F600"), or 0 when it names none that this
+// reader knows: declared entities are never expanded.
+char32_t referencedCharacter(const char* name, size_t length)
 {
-    qsizetype amp = text.indexOf(QLatin1Char('&'));
-    if (amp < 0)
-        return text;
-    QString out;
-    out.reserve(text.size());
-    qsizetype done = 0;
-    while (amp >= 0) {
-        out.append(QStringView(text).mid(done, amp - done));
-        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), amp + 1);
-        const QStringView name = semicolon > amp && semicolon - amp <= 12
-                                     ? QStringView(text).mid(amp + 1, semicolon - amp - 1)
-                                     : QStringView();
-        char32_t decoded = 0;
-        if (name == u"lt")
-            decoded = '<';
-        else if (name == u"gt")
-            decoded = '>';
-        else if (name == u"amp")
-            decoded = '&';
-        else if (name == u"quot")
-            decoded = '"';
-        else if (name == u"apos")
-            decoded = '\'';
-        else if (name.size() > 1 && name[0] == u'#') {
-            bool ok = false;
-            const uint value = name.size() > 2 && (name[1] == u'x' || name[1] == u'X')
-                                   ? name.mid(2).toUInt(&ok, 16)
-                                   : name.mid(1).toUInt(&ok, 10);
-            if (ok && isXmlChar(value))
-                decoded = value;
-        }
-        if (decoded) {
-            out.append(QString::fromUcs4(&decoded, 1));
-            done = semicolon + 1;
-        } else {
-            out.append(QLatin1Char('&'));
-            done = amp + 1;
-        }
-        amp = text.indexOf(QLatin1Char('&'), done);
+    const auto is = [&](const char* entity) {
+        return length == std::strlen(entity) && !std::memcmp(name, entity, length);
+    };
+    if (is("lt"))
+        return '<';
+    if (is("gt"))
+        return '>';
+    if (is("amp"))
+        return '&';
+    if (is("quot"))
+        return '"';
+    if (is("apos"))
+        return '\'';
+    if (length < 2 || name[0] != '#')
+        return 0;
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    size_t i = hex ? 2 : 1;
+    if (i == length)
+        return 0;
+    char32_t value = 0;
+    for (; i < length; ++i) {
+        const char c = name[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 0;
+        value = value * (hex ? 16 : 10) + char32_t(digit);
+        if (value > 0x10FFFF)
+            return 0;
     }
-    out.append(QStringView(text).mid(done));
-    return out;
+    return isXmlChar(value) ? value : 0;
 }
 
 // How the parsed bytes become text: a Latin-1 document is parsed as it stands (its bytes are
@@ -174,14 +168,57 @@ struct TextReader
 {
     bool latin1 = false;
 
-    QString raw(const char* value) const
+    QString raw(const char* value, size_t length) const
     {
-        return latin1 ? QString::fromLatin1(value) : QString::fromUtf8(value);
+        return latin1 ? QString::fromLatin1(value, qsizetype(length))
+                      : QString::fromUtf8(value, qsizetype(length));
     }
 
-    QString textOf(const pugi::xml_node& node) const
+    // Character data as text, its references replaced.
+    QString decoded(const char* value) const
     {
-        return node.type() == pugi::node_cdata ? raw(node.value()) : decodeReferences(raw(node.value()));
+        const size_t length = std::strlen(value);
+        const char* amp = static_cast<const char*>(std::memchr(value, '&', length));
+        if (!amp)
+            return raw(value, length);
+        const char* const end = value + length;
+        QString out;
+        out.reserve(qsizetype(length));
+        const char* done = value;
+        const auto appendRun = [&](const char* from, const char* to) {
+            if (latin1)
+                out.append(QLatin1String(from, to - from));
+            else
+                out += QString::fromUtf8(from, to - from);
+        };
+        while (amp) {
+            appendRun(done, amp);
+            const char* semicolon = static_cast<const char*>(
+                std::memchr(amp + 1, ';', size_t(std::min<ptrdiff_t>(end - amp - 1, 12))));
+            const char32_t c = semicolon ? referencedCharacter(amp + 1, size_t(semicolon - amp - 1)) : 0;
+            if (c > 0xFFFF) {
+                out += QChar(QChar::highSurrogate(c));
+                out += QChar(QChar::lowSurrogate(c));
+            } else if (c) {
+                out += QChar(char16_t(c));
+            } else {
+                out += QLatin1Char('&');
+            }
+            done = c ? semicolon + 1 : amp + 1;
+            amp = static_cast<const char*>(std::memchr(done, '&', size_t(end - done)));
+        }
+        appendRun(done, end);
+        return out;
+    }
+
+    // The text a node carries itself: its character data, or for an element the first character
+    // data the parser kept in its value.
+    QString ownText(const pugi::xml_node& node) const
+    {
+        const char* value = node.value();
+        if (!*value)
+            return {};
+        return node.type() == pugi::node_cdata ? raw(value, std::strlen(value)) : decoded(value);
     }
 
     // The text of an element: all text below it, in document order.
@@ -189,16 +226,10 @@ struct TextReader
     {
         const pugi::xml_node first = element.first_child();
         if (!first)
-            return {};
-        const auto isText = [](const pugi::xml_node& node) {
-            return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-        };
-        if (isText(first) && !first.next_sibling())
-            return textOf(first);
-        QString text;
+            return ownText(element);
+        QString text = ownText(element);
         for (pugi::xml_node node = first; node;) {
-            if (isText(node))
-                text += textOf(node);
+            text += ownText(node);
             if (node.first_child()) {
                 node = node.first_child();
                 continue;
@@ -252,8 +283,10 @@ ReadResult read(QByteArray bytes)
         return result;
     pugi::xml_document document;
     // References are decoded here rather than by the parser, so that a Latin-1 document can be
-    // parsed in place without a converted copy.
-    const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single;
+    // parsed in place without a converted copy; character data is kept in its element rather than
+    // in a node of its own, which halves the parser's memory.
+    const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single |
+                             pugi::parse_embed_pcdata;
     TextReader reader;
     reader.latin1 = declaresLatin1(bytes);
     const pugi::xml_parse_result parsed =
@@ -290,6 +323,12 @@ ReadResult read(QByteArray bytes)
         }
         if (!complete)
             continue;
+        // The kind codes are shared rather than kept once per reminder.
+        for (const QString* code :
+             {&AlarmTypes::OneTime, &AlarmTypes::Daily, &AlarmTypes::Weekly, &AlarmTypes::Monthly}) {
+            if (fields[2] == *code)
+                fields[2] = *code;
+        }
         const QString key = reminderKey(fields[0]);
         alarms.Add(Alarm(std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
                          std::move(fields[3]), std::move(fields[4])),

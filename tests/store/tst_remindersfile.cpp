@@ -187,6 +187,17 @@ private slots:
             << QByteArray(kHeader + "<Keldro><Reminders>" + QByteArray(one).replace("One", "Caf\xe9") +
                           "</Reminders></Keldro>")
             << QStringList{QString::fromUtf8("Café")};
+        QTest::newRow("references")
+            << QByteArray(
+                   kHeader + "<Keldro><Reminders>" +
+                   QByteArray(one).replace("One", "&lt;&#233;&#xE9;&#x1F600;&#0;&#xD800;&foo;&amp;amp&amp") +
+                   "</Reminders></Keldro>")
+            << QStringList{QString::fromUtf8("<éé😀&#0;&#xD800;&foo;&amp&amp")};
+        QTest::newRow("references in UTF-8")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Keldro><Reminders>" +
+                          QByteArray(one).replace("One", "Zoë&#x20AC;€&quot;&apos;") +
+                          "</Reminders></Keldro>")
+            << QStringList{QString::fromUtf8("Zoë€€\"'")};
         QTest::newRow("CDATA and nested text")
             << QByteArray(kHeader + "<Keldro><Reminders>" +
                           QByteArray(one).replace("One", "<![CDATA[A<b]]>c<i>d</i>") +
