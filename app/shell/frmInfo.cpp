@@ -16,7 +16,7 @@ namespace shell {
 namespace {
 
 constexpr int kWidth = 420;
-constexpr int kHeight = 318;
+constexpr int kHeight = 268;
 
 QLabel* textLabel(const QString& name, const QString& text, const QRect& where, QWidget* parent)
 {
@@ -44,22 +44,22 @@ frmInfo::frmInfo(QWidget* owner) : QDialog(owner, dialogs::WindowLook::toolWindo
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(18, 18, 48, 48);
 
-    Label1 = textLabel(QStringLiteral("Label1"), kWelcome, QRect(82, 16, 320, 100), this);
+    Label1 = textLabel(QStringLiteral("Label1"), kWelcome, QRect(82, 16, 320, 80), this);
 
     Image2 = new dialogs::PictureLabel(QStringLiteral(":/shell/tray.svg"), this);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(82, 124, 240, 60);
+    Image2->setGeometry(82, 100, 240, 60);
     Image2->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     Image2->setToolTip(kTrayPictureTip);
     Image2->setMouseTracking(true);
 
     Image3 = new dialogs::PictureLabel(QStringLiteral(":/views/new.svg"), this);
     Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setGeometry(34, 200, 32, 32);
+    Image3->setGeometry(34, 174, 32, 32);
 
-    Label2 = textLabel(QStringLiteral("Label2"), kStart, QRect(82, 200, 320, 44), this);
+    Label2 = textLabel(QStringLiteral("Label2"), kStart, QRect(82, 176, 320, 44), this);
 
-    lblVersion = textLabel(QStringLiteral("lblVersion"), versionText(), QRect(18, 284, 200, 16), this);
+    lblVersion = textLabel(QStringLiteral("lblVersion"), versionText(), QRect(18, 236, 200, 16), this);
     QPalette grey = lblVersion->palette();
     grey.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
     lblVersion->setPalette(grey);
@@ -67,7 +67,7 @@ frmInfo::frmInfo(QWidget* owner) : QDialog(owner, dialogs::WindowLook::toolWindo
     cmbClose = new controls::HoverButton(this);
     cmbClose->setObjectName(QStringLiteral("cmbClose"));
     cmbClose->setCaption(QStringLiteral("&Close"));
-    cmbClose->setGeometry(kWidth - 18 - 69, 280, 69, 21);
+    cmbClose->setGeometry(kWidth - 18 - 69, 232, 69, 21);
     connect(cmbClose, &controls::HoverButton::clicked, this, &frmInfo::cmbClose_Click);
 
     auto* resting = controls::RestingOnSurface::install(this);

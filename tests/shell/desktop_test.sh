@@ -143,7 +143,7 @@ waitfor "the information window on screen" viewable "$info"
 unmapped "$main" || fail "the main window came before the information window was closed"
 shot info
 read -r ix iy < <(origin "$info")
-click_at $((ix + 367)) $((iy + 290)) # its close button
+click_at $((ix + 367)) $((iy + 242)) # its close button
 waitfor "the main window after the information window" viewable "$main"
 [ "$(setting ShowInfo)" = "False" ] || fail "ShowInfo is '$(setting ShowInfo)' after the close button"
 read -r mx my < <(origin "$main")
