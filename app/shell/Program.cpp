@@ -3,6 +3,8 @@
 #include "app/dialogs/Artwork.h"
 #include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/WindowLook.h"
+#include "app/scheduler/DorliskAlertPresenter.h"
+#include "app/scheduler/ReminderFiring.h"
 #include "app/scheduler/WallClock.h"
 #include "app/shell/SessionEnd.h"
 #include "app/shell/SingleInstance.h"
@@ -40,9 +42,12 @@ int runProgram(QApplication& app)
     }
 
     scheduler::SystemClock clock;
+    // What a due reminder does: its sounds, its sends and the alert window. The alert object is
+    // made at the first firing and kept for the run.
+    scheduler::DorliskAlertPresenter alert;
+    scheduler::ReminderFiring firing(alert);
     frmReminders main(clock);
-    // FireReminder (sounds, sends and the alert window) is handed to the clock here:
-    // main.setFireReminder(...);
+    main.setFireReminder(firing.fireCallback());
 
     // A log-out, a shut-down or a request to stop ends the program through its exit sequence.
     SessionEnd sessionEnd([&main] { main.exitSequence(); });
