@@ -31,7 +31,10 @@ RemoteSender::~RemoteSender()
     // still on their way are dropped with this object.
     m_thread->requestInterruption();
     m_thread->quit();
-    m_thread->wait(); // the worker was deleted as the thread finished
+    m_thread->wait();
+    // The worker goes with its thread; should the thread have ended without deleting it, it is
+    // deleted here, where nothing runs it any more.
+    delete m_worker.data();
     delete m_thread;
 }
 

@@ -50,7 +50,7 @@ private:
         Done done;
     };
     QThread* m_thread = nullptr;
-    SendWorker* m_worker = nullptr;
+    QPointer<SendWorker> m_worker;
     quint64 m_nextTicket = 1;
     QHash<quint64, Waiting> m_waiting;
 };
