@@ -82,17 +82,28 @@ int main(int argc, char* argv[])
     SystemClock systemClock;
     ReminderClock reminderClock(systemClock);
     reminderClock.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
+    // Counted from the first tick on: what the first tick does once (reading every time text, the
+    // first use of the user's language for the label) is not idling.
     int ticks = 0;
-    QObject::connect(&reminderClock, &ReminderClock::ticked, [&] { ++ticks; });
+    double cpuBefore = 0;
+    qint64 switchesBefore = 0;
+    double firstTickMs = 0;
+    double cpuAtStart = bench::processCpuMs();
+    QObject::connect(&reminderClock, &ReminderClock::ticked, [&] {
+        if (++ticks > 1)
+            return;
+        firstTickMs = bench::processCpuMs() - cpuAtStart;
+        cpuBefore = bench::processCpuMs();
+        switchesBefore = voluntarySwitches();
+        QTimer::singleShot(minutes * 60000 + 1000, &app, &QCoreApplication::quit);
+    });
     reminderClock.start();
-    const double cpuBefore = bench::processCpuMs();
-    const qint64 switchesBefore = voluntarySwitches();
-    QTimer::singleShot(minutes * 60000, &app, &QCoreApplication::quit);
     app.exec();
     const double cpu = bench::processCpuMs() - cpuBefore;
+    bench::printFigure(QStringLiteral("timer_first_tick_cpu"), firstTickMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("timer_idle_cpu_per_min"), cpu / minutes, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("timer_idle_wakeups_per_min"),
                        double(voluntarySwitches() - switchesBefore) / minutes, QStringLiteral("count"));
-    bench::printFigure(QStringLiteral("timer_idle_ticks"), ticks, QStringLiteral("count"));
+    bench::printFigure(QStringLiteral("timer_idle_ticks"), ticks - 1, QStringLiteral("count"));
     return 0;
 }
