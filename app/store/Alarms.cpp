@@ -22,6 +22,17 @@ AlarmsStatus Alarms::Add(Alarm fields, const QString& AlarmID, AlarmPtr* added)
     return AlarmsStatus::Ok;
 }
 
+AlarmsStatus Alarms::AddUnderNameKey(Alarm fields, AlarmPtr* added)
+{
+    if (!m_keys.appendPrefixed(QLatin1Char('k'), fields.AlarmName()))
+        return AlarmsStatus::DuplicateKey;
+    auto record = std::make_shared<Alarm>(std::move(fields));
+    m_records.push_back(record);
+    if (added)
+        *added = std::move(record);
+    return AlarmsStatus::Ok;
+}
+
 AlarmPtr Alarms::Item(qsizetype vntIndexKey) const
 {
     if (vntIndexKey < 1 || vntIndexKey > static_cast<qsizetype>(m_records.size()))

@@ -31,6 +31,9 @@ public:
                      const QString& AlarmTime, const QString& AlarmNotify, const QString& AlarmID = QString(),
                      AlarmPtr* added = nullptr);
     AlarmsStatus Add(Alarm fields, const QString& AlarmID, AlarmPtr* added = nullptr);
+    // Add under the key "k" followed by the record's name, as the program files every reminder,
+    // without making the key's text.
+    AlarmsStatus AddUnderNameKey(Alarm fields, AlarmPtr* added = nullptr);
 
     // The record at a position (from 1), or null when there is no such element.
     AlarmPtr Item(qsizetype vntIndexKey) const;

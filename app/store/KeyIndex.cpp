@@ -27,9 +27,12 @@ quint64 finish(quint64 hash)
 
 } // namespace
 
-quint64 KeyIndex::hashOf(QStringView tail)
+quint64 KeyIndex::hashOf(KeyText key)
 {
     quint64 hash = kFnvOffset;
+    if (!key.head.isNull())
+        hash = feed(hash, key.head.unicode());
+    const QStringView tail = key.tail;
     const qsizetype size = tail.size();
     for (qsizetype i = 0; i < size; ++i) {
         char32_t c = tail[i].unicode();
@@ -42,16 +45,24 @@ quint64 KeyIndex::hashOf(QStringView tail)
     return finish(hash);
 }
 
-bool KeyIndex::equals(const StoredKey& stored, QStringView key)
+bool KeyIndex::equals(const StoredKey& stored, KeyText key)
 {
-    if (stored.head.isNull())
-        return key.compare(stored.tail, Qt::CaseInsensitive) == 0;
-    return !key.isEmpty() &&
-           QChar::toCaseFolded(key[0].unicode()) == QChar::toCaseFolded(stored.head.unicode()) &&
-           key.mid(1).compare(stored.tail, Qt::CaseInsensitive) == 0;
+    const auto sameChar = [](QChar a, QChar b) {
+        return QChar::toCaseFolded(a.unicode()) == QChar::toCaseFolded(b.unicode());
+    };
+    const auto sameText = [](QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    if (stored.head.isNull() && key.head.isNull())
+        return sameText(key.tail, stored.tail);
+    if (!stored.head.isNull() && !key.head.isNull())
+        return sameChar(key.head, stored.head) && sameText(key.tail, stored.tail);
+    if (!stored.head.isNull())
+        return !key.tail.isEmpty() && sameChar(key.tail[0], stored.head) &&
+               sameText(key.tail.mid(1), stored.tail);
+    return !stored.tail.isEmpty() && sameChar(key.head, stored.tail[0]) &&
+           sameText(key.tail, QStringView(stored.tail).mid(1));
 }
 
-qsizetype KeyIndex::findSlot(quint64 hash, QStringView key) const
+qsizetype KeyIndex::findSlot(quint64 hash, KeyText key) const
 {
     if (m_slots.empty())
         return -1;
@@ -68,11 +79,12 @@ qsizetype KeyIndex::findSlot(quint64 hash, QStringView key) const
 
 qsizetype KeyIndex::find(QStringView key) const
 {
-    const qsizetype slot = findSlot(hashOf(key), key);
+    const KeyText text{QChar(), key};
+    const qsizetype slot = findSlot(hashOf(text), text);
     return slot < 0 ? -1 : qsizetype(m_slots[size_t(slot)]) - 1;
 }
 
-bool KeyIndex::append(const QString& key, const QString& name)
+bool KeyIndex::insert(KeyText key, StoredKey stored)
 {
     if ((m_keyed + 1) * 2 > m_slots.size())
         rebuild(std::max<size_t>(16, m_slots.size() * 2));
@@ -80,19 +92,34 @@ bool KeyIndex::append(const QString& key, const QString& name)
     const qsizetype slot = findSlot(hash, key);
     if (slot >= 0)
         return false;
-    StoredKey stored;
     stored.keyed = true;
-    if (key.size() == name.size() + 1 && QStringView(key).mid(1) == name) {
-        stored.head = key[0];
-        stored.tail = name;
-    } else {
-        stored.tail = key;
-    }
     m_slots[size_t(-slot - 2)] = quint32(m_keys.size() + 1);
     m_keys.push_back(std::move(stored));
     m_hashes.push_back(hash);
     ++m_keyed;
     return true;
+}
+
+bool KeyIndex::append(const QString& key, const QString& name)
+{
+    StoredKey stored;
+    // A key made of one character and the name keeps only the character of its own.
+    if (key.size() == name.size() + 1 && !key[0].isSurrogate() && QStringView(key).mid(1) == name) {
+        stored.head = key[0];
+        stored.tail = name;
+    } else {
+        stored.tail = key;
+    }
+    return insert(KeyText{QChar(), key}, std::move(stored));
+}
+
+bool KeyIndex::appendPrefixed(QChar head, const QString& tail)
+{
+    Q_ASSERT(!head.isNull() && !head.isSurrogate());
+    StoredKey stored;
+    stored.head = head;
+    stored.tail = tail;
+    return insert(KeyText{head, tail}, std::move(stored));
 }
 
 void KeyIndex::appendUnkeyed()

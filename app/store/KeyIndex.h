@@ -19,6 +19,8 @@ public:
     // Appends a key for the next position; false, changing nothing, when it is already filed.
     // `name` may be the text the key is made from ("k" + name), so that it can be shared.
     bool append(const QString& key, const QString& name = QString());
+    // Appends the key `head` + `tail` without making its text: the tail is shared.
+    bool appendPrefixed(QChar head, const QString& tail);
     // Appends a position without a key.
     void appendUnkeyed();
     void removeAt(qsizetype position);
@@ -32,9 +34,16 @@ private:
         QString tail; // the key, or the rest of it after head
         bool keyed = false;
     };
-    static quint64 hashOf(QStringView key);
-    static bool equals(const StoredKey& stored, QStringView key);
-    qsizetype findSlot(quint64 hash, QStringView key) const;
+    // A key as a first character (or none) and the rest.
+    struct KeyText
+    {
+        QChar head;
+        QStringView tail;
+    };
+    static quint64 hashOf(KeyText key);
+    static bool equals(const StoredKey& stored, KeyText key);
+    qsizetype findSlot(quint64 hash, KeyText key) const;
+    bool insert(KeyText key, StoredKey stored);
     void rebuild(size_t capacity);
 
     std::vector<StoredKey> m_keys;

@@ -329,10 +329,8 @@ ReadResult read(QByteArray bytes)
             if (fields[2] == *code)
                 fields[2] = *code;
         }
-        const QString key = reminderKey(fields[0]);
-        alarms.Add(Alarm(std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
-                         std::move(fields[3]), std::move(fields[4])),
-                   key);
+        alarms.AddUnderNameKey(Alarm(std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
+                                     std::move(fields[3]), std::move(fields[4])));
     }
     return result;
 }

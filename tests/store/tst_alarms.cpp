@@ -160,8 +160,11 @@ private slots:
                 const bool keyed = random.bounded(8) != 0;
                 const QString key = keyed ? reminderKey(name) : QString();
                 const bool duplicate = keyed && modelFind(key) != 0;
-                QCOMPARE(alarms.Add(name, {}, {}, {}, {}, key),
-                         duplicate ? AlarmsStatus::DuplicateKey : AlarmsStatus::Ok);
+                // Filed by its key text, or under "k" + name without one.
+                const AlarmsStatus status = keyed && random.bounded(2)
+                                                ? alarms.AddUnderNameKey(Alarm(name, {}, {}, {}, {}))
+                                                : alarms.Add(name, {}, {}, {}, {}, key);
+                QCOMPARE(status, duplicate ? AlarmsStatus::DuplicateKey : AlarmsStatus::Ok);
                 if (!duplicate)
                     model.append({name, key.toCaseFolded()});
             } else if (action < 7 && !model.isEmpty()) {
