@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -27,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(store::Alarm)
 
 using testsupport::SoapTestServer;
 using testsupport::SoapTestServerThread;
@@ -94,10 +97,11 @@ class TestWizard : public QObject
     }
 
     // Walks to the last page, with a name and a message filled in.
-    static void toLastPage(frmWizard& w, const QString& name = QStringLiteral("Dentist"))
+    static void toLastPage(frmWizard& w, const QString& name = QStringLiteral("Dentist"),
+                           const QString& message = QStringLiteral("Call the dentist"))
     {
         w.nameBox()->setText(name);
-        w.messageBox()->setPlainText(QStringLiteral("Call the dentist"));
+        w.messageBox()->setPlainText(message);
         w.cmdNext_Click();
         w.cmdNext_Click();
         QCOMPARE(w.currentPage(), 2);
@@ -286,9 +290,9 @@ private slots:
         QCOMPARE(w->titleLabel()->text(), QStringLiteral("Create a Reminder"));
         QCOMPARE(w->descriptionLabel()->text(), frmWizard::pageDescription(0));
         QCOMPARE(w->currentPage(), 0);
-        QVERIFY(w->frame(0)->isVisibleTo(w.get()));
-        QVERIFY(!w->frame(1)->isVisibleTo(w.get()));
-        QVERIFY(!w->frame(2)->isVisibleTo(w.get()));
+        QVERIFY(!w->frame(0)->isHidden());
+        QVERIFY(w->frame(1)->isHidden());
+        QVERIFY(w->frame(2)->isHidden());
         QVERIFY(!w->backButton()->isEnabled());
         QCOMPARE(w->nextCaption(), QStringLiteral("&Next"));
         QVERIFY(w->oneTimeOption()->isChecked());
@@ -301,7 +305,7 @@ private slots:
                                                             w->serviceLabel(), w->serviceList(), w->cellLabel(),
                                                             w->cellBox(), w->testButton()})
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
-        QVERIFY(!w->onlineWarning()->isVisibleTo(w.get()));
+        QVERIFY(w->onlineWarning()->isHidden());
         QCOMPARE(w->mp3List()->currentText(), QStringLiteral("[Browse for MP3 file]"));
         QCOMPARE(w->emailList()->currentText(), QStringLiteral("[Choose or enter an Email Address]"));
         QCOMPARE(w->emailList()->count(), 0);
@@ -328,7 +332,7 @@ private slots:
             w->cmdNext_Click();
             QCOMPARE(w->currentPage(), 2);
             QCOMPARE(w->nextCaption(), QStringLiteral("&Finish"));
-            QVERIFY(w->frame(2)->isVisibleTo(w.get()) && !w->frame(1)->isVisibleTo(w.get()));
+            QVERIFY(!w->frame(2)->isHidden() && w->frame(1)->isHidden());
             QCOMPARE(w->descriptionLabel()->text(), descriptions[2]);
             w->cmdBack_Click();
             QCOMPARE(w->nextCaption(), QStringLiteral("&Next"));
@@ -439,7 +443,7 @@ private slots:
                                          << "3" << "05-7-2007 9:05 PM" << "<mp3>;";
         QTest::newRow("every month, e-mail") << "optMonthly" << "12:00" << 1 << "email"
                                              << "4" << "05-7-2007 12:00 PM" << "me@example.com;";
-        QTest::newRow("SMS with blanks around the number")
+        QTest::newRow("SMS at a provider")
             << "optOneTime" << "7.15" << 0 << "sms"
             << "1" << "05-7-2007 7:15 AM" << "5551234@vtext.com;";
         QTest::newRow("all three in order") << "optDaily" << "6:00" << 0 << "sms|email|mp3"
@@ -457,8 +461,6 @@ private slots:
         QFETCH(QString, notify);
         auto w = makeWizard();
         QSignalSpy accepted(w.get(), &QDialog::accepted);
-        w->nameBox()->setText(" Dentist ");
-        w->messageBox()->setPlainText("Call the dentist\nabout Friday");
         w->findChild<QRadioButton*>(option)->setChecked(true);
         w->calendar()->setSelectedDate(kMay7);
         w->timeBox()->setText(time);
@@ -478,7 +480,7 @@ private slots:
             w->cellBox()->setText("5551234");
         }
         Messages messages;
-        toLastPage(*w, " Dentist ");
+        toLastPage(*w, " Dentist ", "Call the dentist\nabout Friday");
         w->cmdNext_Click();
         QCOMPARE(messages.texts, QStringList{});
         QVERIFY(w->result());
@@ -553,20 +555,20 @@ private slots:
         QWidget* warning = w->onlineWarning();
         QTest::mouseClick(w->smsCheck(), Qt::LeftButton, {}, QPoint(5, 10));
         QVERIFY(w->smsCheck()->isChecked());
-        QVERIFY(warning->isVisibleTo(w.get()));
+        QVERIFY(!warning->isHidden());
         for (QWidget* on : std::initializer_list<QWidget*>{w->serviceLabel(), w->serviceList(), w->cellLabel(),
                                                            w->cellBox(), w->testButton()})
             QVERIFY(on->isEnabled());
         w->emailCheck()->setChecked(true);
         QVERIFY(w->emailList()->isEnabled());
         w->smsCheck()->setChecked(false);
-        QVERIFY(warning->isVisibleTo(w.get()));
+        QVERIFY(!warning->isHidden());
         QVERIFY(!w->cellBox()->isEnabled() && !w->testButton()->isEnabled());
         w->emailCheck()->setChecked(false);
-        QVERIFY(!warning->isVisibleTo(w.get()));
+        QVERIFY(warning->isHidden());
         w->mp3Check()->setChecked(true);
         QVERIFY(w->mp3List()->isEnabled() && w->previewButton()->isEnabled());
-        QVERIFY(!warning->isVisibleTo(w.get()));
+        QVERIFY(warning->isHidden());
     }
 
     void cellNumberTakesOnlyDigits()
@@ -612,8 +614,8 @@ private slots:
     {
         auto w = makeWizard();
         QStringList filters;
-        auto watch = whenShown<QDialog>([&](QDialog* dialog) {
-            filters = dialog->property("nameFilters").toStringList();
+        auto watch = whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            filters = dialog->nameFilters();
             dialog->reject();
         });
         w->browseForMp3();
@@ -722,7 +724,7 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, provider);
         QFETCH(QString, cell);
-        stored.setAlarmNotify(stored.AlarmNotify().replace("<mp3>", m_mp3));
+        stored.setAlarmNotify(QString(stored.AlarmNotify()).replace("<mp3>", m_mp3));
         mp3.replace("<mp3>", m_mp3);
         settings::SaveSetting("LastMP3s", QString(recentMp3s).replace("<mp3>", m_mp3));
         settings::SaveSetting("LastEmails", "me@example.com;");
@@ -744,7 +746,7 @@ private slots:
         if (!email.isEmpty())
             QCOMPARE(w->emailList()->currentText(), email);
         QCOMPARE(w->smsCheck()->isChecked(), !provider.isEmpty());
-        QCOMPARE(w->onlineWarning()->isVisibleTo(w.get()), !email.isEmpty() || !provider.isEmpty());
+        QCOMPARE(!w->onlineWarning()->isHidden(), !email.isEmpty() || !provider.isEmpty());
         if (!provider.isEmpty()) {
             QCOMPARE(w->serviceList()->currentText(), provider);
             QCOMPARE(w->cellBox()->text(), cell);
