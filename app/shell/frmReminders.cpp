@@ -16,6 +16,7 @@
 #include "app/views/DetailsText.h"
 #include "app/views/ReminderToolBar.h"
 #include "app/views/ReminderTree.h"
+#include "app/views/ReminderTreeModel.h"
 #include "app/wizard/frmWizard.h"
 #include "controls/HoverButton.h"
 

@@ -285,7 +285,7 @@ private slots:
         Messages messages;
         int page = -1;
         auto watch = whenShown<frmWizard>([&](frmWizard* w) {
-            w->nameBox()->setText(" rent");
+            w->nameBox()->setText("rent");
             w->cmdNext_Click(); // refused on the first page
             page = w->currentPage();
             w->cancelButton()->performClick();
@@ -361,17 +361,25 @@ private slots:
 
     void failedSaveIsReported()
     {
-        auto main = makeWindow();
-        // A folder where the file should be: it cannot be replaced.
+        // A folder where the file should be: it can be neither read nor replaced.
         QFile::remove(store::DataLocation::remindersFilePath());
         QVERIFY(QDir().mkpath(store::DataLocation::remindersFilePath()));
+        std::unique_ptr<frmReminders> main;
+        {
+            Messages loading;
+            main = makeWindow();
+            QCOMPARE(loading.texts, QStringList{"Unable to load Reminders."});
+        }
         Messages messages;
         auto watch = whenShown<frmWizard>([&](frmWizard* w) { finishWith(w, "Walk", "Walk the dog"); });
         main->createReminder();
         QCOMPARE(messages.texts, QStringList{"Unable to save Reminders."});
-        // The change stays in memory, in step with the tree.
-        QCOMPARE(store::AllAlarms().Count(), 4);
-        QCOMPARE(main->reminderTree()->nodeCount(), 4);
+        // The change stays in memory, in step with the tree, also once the window is activated.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(main.get(), &activate);
+        QCOMPARE(store::AllAlarms().Count(), 1);
+        QCOMPARE(nodeTexts(*main), QStringList{"Walk"});
+        QCOMPARE(messages.texts.size(), 1);
         QDir(store::DataLocation::remindersFilePath()).removeRecursively();
     }
 
