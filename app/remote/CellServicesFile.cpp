@@ -37,8 +37,9 @@ std::optional<Providers> parse(const QByteArray& document)
         return std::nullopt;
     pugi::xml_document xml;
     // No document type is expanded: pugixml reads no external entities and defines none.
-    const pugi::xml_parse_result parsed = xml.load_buffer(document.constData(), static_cast<size_t>(document.size()),
-                                                          pugi::parse_default, declaredEncoding(document));
+    const pugi::xml_parse_result parsed =
+        xml.load_buffer(document.constData(), static_cast<size_t>(document.size()), pugi::parse_default,
+                        declaredEncoding(document));
     if (!parsed)
         return std::nullopt;
 

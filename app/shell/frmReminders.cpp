@@ -243,7 +243,10 @@ void frmReminders::applySelectReminder()
 class frmReminders::CommandScope
 {
 public:
-    CommandScope(frmReminders& window, int index) : m_window(&window), m_index(index) { ++window.m_commandDepth; }
+    CommandScope(frmReminders& window, int index) : m_window(&window), m_index(index)
+    {
+        ++window.m_commandDepth;
+    }
     ~CommandScope()
     {
         if (!m_window)

@@ -88,7 +88,8 @@ public:
 
     // The message that refuses renaming a reminder onto another one.
     static QString nameTakenMessage(const QString& name);
-    static inline const QString kDeleteQuestion = QStringLiteral("Are you sure you want to delete the reminder ");
+    static inline const QString kDeleteQuestion =
+        QStringLiteral("Are you sure you want to delete the reminder ");
 
     // A balloon on the tray icon; silent where the desktop offers none. The message is cut to 255
     // characters and the title to 63.

@@ -59,7 +59,8 @@ Fields read(const QString& alarmTime)
     Fields fields;
     fields.half = alarmTime.endsWith(kAm) ? kAm : kPm;
 
-    static const QRegularExpression datePart(QStringLiteral(R"(^\s*(\d{1,2})([-/])(\d{1,2})\2(\d{4})(?:\s|$))"));
+    static const QRegularExpression datePart(
+        QStringLiteral(R"(^\s*(\d{1,2})([-/])(\d{1,2})\2(\d{4})(?:\s|$))"));
     const QRegularExpressionMatch date = datePart.match(alarmTime);
     if (date.hasMatch()) {
         const QDate read(date.captured(4).toInt(), date.captured(1).toInt(), date.captured(3).toInt());

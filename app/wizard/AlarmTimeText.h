@@ -39,7 +39,7 @@ inline const QString kUnreadableTime =
 // What an edit reads back from a stored time text.
 struct Fields
 {
-    std::optional<QDate> date; // the date part, month-day-year; nothing when unreadable
+    std::optional<QDate> date;   // the date part, month-day-year; nothing when unreadable
     std::optional<QString> time; // from the first space up to the last three characters, trimmed
     QString half;                // "AM" when the text ends in "AM", "PM" otherwise
 };

@@ -84,10 +84,12 @@ QString frmWizard::pageDescription(int page)
     case 0:
         return QStringLiteral("Give your reminder a name and description and the press Next.");
     case 1:
-        return QStringLiteral("Select the exact date and time for the reminder to be shown and/or sent to you.");
+        return QStringLiteral(
+            "Select the exact date and time for the reminder to be shown and/or sent to you.");
     case 2:
-        return QStringLiteral("Choose optional events like using a custom MP3 file, sending an email, and SMS "
-                              "Text Message.");
+        return QStringLiteral(
+            "Choose optional events like using a custom MP3 file, sending an email, and SMS "
+            "Text Message.");
     default:
         return QString();
     }
@@ -177,8 +179,9 @@ void frmWizard::buildPage0(QWidget* page)
     txtDescMessage->setTabChangesFocus(true);
 
     lblAlarmNameDesc = makeLabel(
-        QStringLiteral("Enter a name and a message/description of your reminder, the name and message will be what "
-                       "you see when the reminder alarm goes off."),
+        QStringLiteral(
+            "Enter a name and a message/description of your reminder, the name and message will be what "
+            "you see when the reminder alarm goes off."),
         page, QRect(0, 196, 472, 48), true);
     lblAlarmNameDesc->setObjectName(QStringLiteral("lblAlarmNameDesc"));
 }
@@ -289,7 +292,8 @@ void frmWizard::buildPage2(QWidget* page)
     cmdTestCell->setEnabled(false);
 
     lblOnlineWarning = makeLabel(
-        QStringLiteral("* You must be connected to the internet at reminder time to send emails or SMS messages."),
+        QStringLiteral(
+            "* You must be connected to the internet at reminder time to send emails or SMS messages."),
         page, QRect(0, 206, 472, 32), true);
     lblOnlineWarning->setObjectName(QStringLiteral("lblOnlineWarning"));
     lblOnlineWarning->hide();
@@ -332,7 +336,8 @@ void frmWizard::Form_Load(const QString& cellServicesPath)
     updateDailyCaption();
     cldAlarm->setSelectedDate(QDate::currentDate());
     updateDateCaptions(cldAlarm->selectedDate());
-    LoadCellServices(cellServicesPath.isEmpty() ? store::DataLocation::cellServicesFilePath() : cellServicesPath);
+    LoadCellServices(cellServicesPath.isEmpty() ? store::DataLocation::cellServicesFilePath()
+                                                : cellServicesPath);
     restoreRecentEntries();
 }
 
@@ -343,8 +348,8 @@ void frmWizard::LoadCellServices(const QString& path)
     std::optional<remote::CellServicesFile::Providers> providers = remote::CellServicesFile::load(path);
     m_providersLoaded = providers.has_value();
     if (!providers) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Reminder"), remote::CellServicesFile::kUnableToLoad,
-                        QMessageBox::Ok, parentWidget());
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Reminder"),
+                        remote::CellServicesFile::kUnableToLoad, QMessageBox::Ok, parentWidget());
         box.setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
         box.exec();
         return;
@@ -631,7 +636,8 @@ void frmWizard::chkEmail_Click()
 void frmWizard::chkSMS_Click()
 {
     const bool on = chkSMS->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{lblSelectService, lblCellNo, cboService, txtCellNo})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lblSelectService, lblCellNo, cboService, txtCellNo})
         control->setEnabled(on);
     cmdTestCell->setEnabled(on && !m_testInFlight);
     updateOnlineWarning();
@@ -721,7 +727,8 @@ void frmWizard::cmdTestCell_Click()
     m_cursorOverridden = true;
     const QString destination = number + QLatin1Char('@') + provider->ServerAddress();
     // The answer comes back through the event loop; a wizard closed meanwhile gets none.
-    m_sender->send(destination, txtDescMessage->toPlainText(), this, [this](bool sent) { onTestAnswered(sent); });
+    m_sender->send(destination, txtDescMessage->toPlainText(), this,
+                   [this](bool sent) { onTestAnswered(sent); });
 }
 
 void frmWizard::endTestCursor()

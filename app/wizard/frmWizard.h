@@ -54,8 +54,10 @@ public:
 
     // The messages of the checks and of the page's commands.
     static inline const QString kNeedName = QStringLiteral("You must give your reminder a name.");
-    static inline const QString kNeedMessage = QStringLiteral("You must give your reminder a message to display.");
-    static inline const QString kNeedMp3 = QStringLiteral("You must provide a proper path to a custom MP3 file.");
+    static inline const QString kNeedMessage =
+        QStringLiteral("You must give your reminder a message to display.");
+    static inline const QString kNeedMp3 =
+        QStringLiteral("You must provide a proper path to a custom MP3 file.");
     static inline const QString kNeedEmail =
         QStringLiteral("You must provide a valid email you want to send the reminder to.");
     static inline const QString kNeedService =
@@ -63,9 +65,9 @@ public:
     static inline const QString kNeedCell = QStringLiteral("You must enter your cell phone or pager number.");
     static inline const QString kPlayerFailed =
         QStringLiteral("Unable to connect to Media Player ActiveX control (WMPlayer.ocx).");
-    static inline const QString kTestFailed =
-        QStringLiteral("Unable to send message, our servers could be down or you might be behind a firewall.  "
-                       "Visit our knowledge base for more info.");
+    static inline const QString kTestFailed = QStringLiteral(
+        "Unable to send message, our servers could be down or you might be behind a firewall.  "
+        "Visit our knowledge base for more info.");
     static inline const QString kTestSent =
         QStringLiteral("Message has been sent, depending on your service provider it may take a few minutes "
                        "before you receive it.");

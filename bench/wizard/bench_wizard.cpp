@@ -49,10 +49,11 @@ bool writeReminders()
     alarms.reserve(kReminders);
     for (int i = 0; i < kReminders; ++i) {
         const QString name = QStringLiteral("Reminder %1").arg(i);
-        alarms.Add(store::Alarm(name, QStringLiteral("Message of reminder %1").arg(i), QString::number(1 + i % 4),
-                                QStringLiteral("03-%1-2026 9:30 AM").arg(1 + i % 28),
-                                i % 3 ? QString() : QStringLiteral("/home/me/Sounds/bell.mp3;me@example.com;")),
-                   store::reminderKey(name));
+        alarms.Add(
+            store::Alarm(name, QStringLiteral("Message of reminder %1").arg(i), QString::number(1 + i % 4),
+                         QStringLiteral("03-%1-2026 9:30 AM").arg(1 + i % 28),
+                         i % 3 ? QString() : QStringLiteral("/home/me/Sounds/bell.mp3;me@example.com;")),
+            store::reminderKey(name));
     }
     store::RemindersFile file(store::DataLocation::remindersFilePath());
     return file.save(alarms);

@@ -220,7 +220,8 @@ private slots:
         QCOMPARE(alarms[1].AlarmName(), QStringLiteral("gym"));
         QCOMPARE(alarms[1].AlarmDescription(), QStringLiteral("Swim instead"));
         QCOMPARE(alarms[1].AlarmType(), QStringLiteral("4"));
-        QCOMPARE(store::AllAlarms().Item(QStringLiteral("kGym"))->AlarmDescription(), QStringLiteral("Swim instead"));
+        QCOMPARE(store::AllAlarms().Item(QStringLiteral("kGym"))->AlarmDescription(),
+                 QStringLiteral("Swim instead"));
         QCOMPARE(nodeTexts(*main), (QStringList{"Dentist", "gym", "Rent"}));
         QCOMPARE(fileContent(), alarms);
         // The chosen reminder was the one changed: the pane shows it as it now is.

@@ -12,12 +12,14 @@ namespace {
 
 QByteArray document(const QByteArray& servers)
 {
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Keldro><Servers>" + servers + "</Servers></Keldro>";
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Keldro><Servers>" + servers +
+           "</Servers></Keldro>";
 }
 
 QByteArray provider(const QByteArray& name, const QByteArray& address)
 {
-    return "<Server><ServerName>" + name + "</ServerName><ServerAddress>" + address + "</ServerAddress></Server>";
+    return "<Server><ServerName>" + name + "</ServerName><ServerAddress>" + address +
+           "</ServerAddress></Server>";
 }
 
 } // namespace
@@ -66,7 +68,8 @@ private slots:
         QTest::newRow("three in file order")
             << document(provider("Verizon", "vtext.com") + provider("AT&amp;T", "txt.att.net") +
                         provider("Ting", "message.ting.com"))
-            << QStringList{"Verizon", "AT&T", "Ting"} << QStringList{"vtext.com", "txt.att.net", "message.ting.com"};
+            << QStringList{"Verizon", "AT&T", "Ting"}
+            << QStringList{"vtext.com", "txt.att.net", "message.ting.com"};
         QTest::newRow("a name again in other letter case is listed but keeps the first gateway")
             << document(provider("Verizon", "vtext.com") + provider("VERIZON", "other.example"))
             << QStringList{"Verizon", "VERIZON"} << QStringList{"vtext.com", "vtext.com"};
@@ -83,14 +86,15 @@ private slots:
             << QByteArray("<Keldro><Servers>" + provider("A", "a.example") + "</Servers><Servers>" +
                           provider("B", "b.example") + "</Servers></Keldro>")
             << QStringList{"A"} << QStringList{"a.example"};
-        QTest::newRow("ISO-8859-1 names") << document(provider("T\xe9l\xe9 Mobile", "sms.example"))
-                                          << QStringList{QStringLiteral("T\u00e9l\u00e9 Mobile")}
-                                          << QStringList{"sms.example"};
-        QTest::newRow("no Servers element") << QByteArray("<Keldro><Other/></Keldro>") << QStringList{}
-                                            << QStringList{};
+        QTest::newRow("ISO-8859-1 names")
+            << document(provider("T\xe9l\xe9 Mobile", "sms.example"))
+            << QStringList{QStringLiteral("T\u00e9l\u00e9 Mobile")} << QStringList{"sms.example"};
+        QTest::newRow("no Servers element")
+            << QByteArray("<Keldro><Other/></Keldro>") << QStringList{} << QStringList{};
         QTest::newRow("an entity of a document type is not expanded")
-            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE Keldro [<!ENTITY x \"EXPANDED\">]><Keldro><Servers>" +
-                          provider("&x;", "sms.example") + "</Servers></Keldro>")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?><!DOCTYPE Keldro [<!ENTITY x \"EXPANDED\">]><Keldro><Servers>" +
+                   provider("&x;", "sms.example") + "</Servers></Keldro>")
             << QStringList{"&x;"} << QStringList{"sms.example"};
     }
 

@@ -86,13 +86,13 @@ class TestWizard : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
-    QString m_mp3;     // an existing MP3 file
+    QString m_mp3; // an existing MP3 file
     QString m_otherMp3;
 
     std::unique_ptr<frmWizard> makeWizard(const QString& services = QString())
     {
-        auto w = std::make_unique<frmWizard>(nullptr, services.isEmpty() ? QStringLiteral(KELDRO_SHIPPED_SERVICES)
-                                                                         : services);
+        auto w = std::make_unique<frmWizard>(
+            nullptr, services.isEmpty() ? QStringLiteral(KELDRO_SHIPPED_SERVICES) : services);
         return w;
     }
 
@@ -120,7 +120,10 @@ private slots:
         settings::setErrorReporter([](const QString& text) { QFAIL(qPrintable(text)); });
     }
 
-    void init() { platform::Registry::deleteKeyTree(platform::Hive::CurrentUser, QStringLiteral("Software")); }
+    void init()
+    {
+        platform::Registry::deleteKeyTree(platform::Hive::CurrentUser, QStringLiteral("Software"));
+    }
 
     // ---- Texts and rules
 
@@ -131,38 +134,91 @@ private slots:
         QTest::addColumn<QString>("time"); // empty: refused
         QTest::addColumn<QString>("storedHalf");
         // Accepted as they are.
-        QTest::newRow("9:30 AM") << "9:30" << "AM" << "9:30" << "AM";
-        QTest::newRow("12:00 PM") << "12:00" << "PM" << "12:00" << "PM";
-        QTest::newRow("12:05 AM") << "12:05" << "AM" << "12:05" << "AM";
-        QTest::newRow("11:59 PM") << "11:59" << "PM" << "11:59" << "PM";
+        QTest::newRow("9:30 AM") << "9:30"
+                                 << "AM"
+                                 << "9:30"
+                                 << "AM";
+        QTest::newRow("12:00 PM") << "12:00"
+                                  << "PM"
+                                  << "12:00"
+                                  << "PM";
+        QTest::newRow("12:05 AM") << "12:05"
+                                  << "AM"
+                                  << "12:05"
+                                  << "AM";
+        QTest::newRow("11:59 PM") << "11:59"
+                                  << "PM"
+                                  << "11:59"
+                                  << "PM";
         // Normalised.
-        QTest::newRow("leading zero") << "09:30" << "AM" << "9:30" << "AM";
-        QTest::newRow("dot") << "9.30" << "PM" << "9:30" << "PM";
-        QTest::newRow("24-hour evening") << "21:30" << "AM" << "9:30" << "PM";
-        QTest::newRow("24-hour 13:05") << "13:05" << "PM" << "1:05" << "PM";
-        QTest::newRow("24-hour midnight") << "00:15" << "PM" << "12:15" << "AM";
-        QTest::newRow("spaces around") << "  7:45 " << "AM" << "7:45" << "AM";
-        QTest::newRow("its own matching half") << "7:45 pm" << "PM" << "7:45" << "PM";
+        QTest::newRow("leading zero") << "09:30"
+                                      << "AM"
+                                      << "9:30"
+                                      << "AM";
+        QTest::newRow("dot") << "9.30"
+                             << "PM"
+                             << "9:30"
+                             << "PM";
+        QTest::newRow("24-hour evening") << "21:30"
+                                         << "AM"
+                                         << "9:30"
+                                         << "PM";
+        QTest::newRow("24-hour 13:05") << "13:05"
+                                       << "PM"
+                                       << "1:05"
+                                       << "PM";
+        QTest::newRow("24-hour midnight") << "00:15"
+                                          << "PM"
+                                          << "12:15"
+                                          << "AM";
+        QTest::newRow("spaces around") << "  7:45 "
+                                       << "AM"
+                                       << "7:45"
+                                       << "AM";
+        QTest::newRow("its own matching half") << "7:45 pm"
+                                               << "PM"
+                                               << "7:45"
+                                               << "PM";
         // Refused.
-        QTest::newRow("empty") << "" << "AM" << ""
+        QTest::newRow("empty") << ""
+                               << "AM"
+                               << ""
                                << "";
-        QTest::newRow("hours only") << "9" << "AM" << ""
+        QTest::newRow("hours only") << "9"
+                                    << "AM"
+                                    << ""
                                     << "";
-        QTest::newRow("one-digit minutes") << "9:5" << "AM" << ""
+        QTest::newRow("one-digit minutes") << "9:5"
+                                           << "AM"
+                                           << ""
                                            << "";
-        QTest::newRow("no separator") << "930" << "AM" << ""
+        QTest::newRow("no separator") << "930"
+                                      << "AM"
+                                      << ""
                                       << "";
-        QTest::newRow("hour 24") << "24:00" << "AM" << ""
+        QTest::newRow("hour 24") << "24:00"
+                                 << "AM"
+                                 << ""
                                  << "";
-        QTest::newRow("minute 60") << "9:60" << "AM" << ""
+        QTest::newRow("minute 60") << "9:60"
+                                   << "AM"
+                                   << ""
                                    << "";
-        QTest::newRow("words") << "half past nine" << "AM" << ""
+        QTest::newRow("words") << "half past nine"
+                               << "AM"
+                               << ""
                                << "";
-        QTest::newRow("contradicting half") << "9:30 PM" << "AM" << ""
+        QTest::newRow("contradicting half") << "9:30 PM"
+                                            << "AM"
+                                            << ""
                                             << "";
-        QTest::newRow("24-hour with a half") << "21:30 PM" << "PM" << ""
+        QTest::newRow("24-hour with a half") << "21:30 PM"
+                                             << "PM"
+                                             << ""
                                              << "";
-        QTest::newRow("seconds") << "9:30:15" << "AM" << ""
+        QTest::newRow("seconds") << "9:30:15"
+                                 << "AM"
+                                 << ""
                                  << "";
     }
 
@@ -190,13 +246,14 @@ private slots:
         QTest::addColumn<bool>("hasTime");
         QTest::addColumn<QString>("half");
         QTest::newRow("as written") << "03-5-2007 9:30 AM" << QDate(2007, 3, 5) << "9:30" << true << "AM";
-        QTest::newRow("two-digit day") << "12-25-2026 11:05 PM" << QDate(2026, 12, 25) << "11:05" << true << "PM";
+        QTest::newRow("two-digit day")
+            << "12-25-2026 11:05 PM" << QDate(2026, 12, 25) << "11:05" << true << "PM";
         QTest::newRow("slashes") << "3/5/2007 9:30 AM" << QDate(2007, 3, 5) << "9:30" << true << "AM";
         QTest::newRow("no space") << "03-5-2007" << QDate(2007, 3, 5) << "" << false << "PM";
         QTest::newRow("day that does not exist") << "02-30-2026 9:30 AM" << QDate() << "9:30" << true << "AM";
         QTest::newRow("no date") << "soon 9:30 AM" << QDate() << "9:30" << true << "AM";
-        QTest::newRow("lower-case half counts as PM") << "03-5-2007 9:30 am" << QDate(2007, 3, 5) << "9:30"
-                                                      << true << "PM";
+        QTest::newRow("lower-case half counts as PM")
+            << "03-5-2007 9:30 am" << QDate(2007, 3, 5) << "9:30" << true << "PM";
     }
 
     void storedTimesReadBack()
@@ -225,7 +282,8 @@ private slots:
                                       "25th", "26th", "27th", "28th", "29th", "30th", "31st"};
         QStringList monthly;
         for (int day = 1; day <= 31; ++day)
-            monthly << wizard::ScheduleText::monthly(QDate(2026, 1, day)).mid(QStringLiteral("Every month on the ").size());
+            monthly << wizard::ScheduleText::monthly(QDate(2026, 1, day))
+                           .mid(QStringLiteral("Every month on the ").size());
         QCOMPARE(monthly, expected);
 
         auto w = makeWizard();
@@ -253,21 +311,25 @@ private slots:
         QTest::addColumn<QString>("skip");
         QTest::addColumn<QString>("stored");
         QTest::newRow("first use") << QStringList{} << "a@x.com"
-                                   << "" << "a@x.com;";
-        QTest::newRow("known entry keeps its place")
-            << QStringList{"a@x.com", "b@x.com"} << "a@x.com"
-            << "" << "a@x.com;b@x.com;";
+                                   << ""
+                                   << "a@x.com;";
+        QTest::newRow("known entry keeps its place") << QStringList{"a@x.com", "b@x.com"} << "a@x.com"
+                                                     << ""
+                                                     << "a@x.com;b@x.com;";
         QTest::newRow("new entry goes last") << QStringList{"a@x.com"} << "c@x.com"
-                                             << "" << "a@x.com;c@x.com;";
+                                             << ""
+                                             << "a@x.com;c@x.com;";
         QTest::newRow("part of an earlier entry counts as present")
             << QStringList{"joe@example.com"} << "e@example.com"
-            << "" << "joe@example.com;";
+            << ""
+            << "joe@example.com;";
         QTest::newRow("browse entry and blanks left out")
             << QStringList{"[Browse for MP3 file]", "/a.mp3", "  ", "/b.mp3"} << "/b.mp3"
             << "[Browse for MP3 file]"
             << "/a.mp3;/b.mp3;";
         QTest::newRow("letter case counts") << QStringList{"A@x.com"} << "a@x.com"
-                                            << "" << "A@x.com;a@x.com;";
+                                            << ""
+                                            << "A@x.com;a@x.com;";
     }
 
     void recentLists()
@@ -277,7 +339,8 @@ private slots:
         QFETCH(QString, skip);
         QFETCH(QString, stored);
         QCOMPARE(wizard::RecentList::build(entries, current, skip), stored);
-        QCOMPARE(wizard::RecentList::restore(QStringLiteral("a.mp3;;b.mp3;")), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(wizard::RecentList::restore(QStringLiteral("a.mp3;;b.mp3;")),
+                 (QStringList{"a.mp3", "b.mp3"}));
         QCOMPARE(wizard::RecentList::restore(QStringLiteral(" ")), QStringList{});
     }
 
@@ -302,8 +365,8 @@ private slots:
         QCOMPARE(w->calendar()->selectedDate(), QDate::currentDate());
         QCOMPARE(w->monthlyOption()->text(), wizard::ScheduleText::monthly(QDate::currentDate()));
         for (QWidget* off : std::initializer_list<QWidget*>{w->mp3List(), w->previewButton(), w->emailList(),
-                                                            w->serviceLabel(), w->serviceList(), w->cellLabel(),
-                                                            w->cellBox(), w->testButton()})
+                                                            w->serviceLabel(), w->serviceList(),
+                                                            w->cellLabel(), w->cellBox(), w->testButton()})
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         QVERIFY(w->onlineWarning()->isHidden());
         QCOMPARE(w->mp3List()->currentText(), QStringLiteral("[Browse for MP3 file]"));
@@ -352,31 +415,45 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("page");
-        QTest::newRow("no name") << "" << "m"
+        QTest::newRow("no name") << ""
+                                 << "m"
                                  << "" << frmWizard::kNeedName << "txtReminderName" << 0;
-        QTest::newRow("blank name") << "   " << "m"
+        QTest::newRow("blank name") << "   "
+                                    << "m"
                                     << "" << frmWizard::kNeedName << "txtReminderName" << 0;
-        QTest::newRow("blank message") << "Dentist" << " \n "
+        QTest::newRow("blank message") << "Dentist"
+                                       << " \n "
                                        << "" << frmWizard::kNeedMessage << "txtDescMessage" << 0;
-        QTest::newRow("MP3 without a path") << "Dentist" << "m"
+        QTest::newRow("MP3 without a path") << "Dentist"
+                                            << "m"
                                             << "mp3:" << frmWizard::kNeedMp3 << "cboMP3" << 2;
-        QTest::newRow("MP3 that does not exist") << "Dentist" << "m"
-                                                 << "mp3:/no/such/file.mp3" << frmWizard::kNeedMp3 << "cboMP3" << 2;
-        QTest::newRow("e-mail left at its prompt") << "Dentist" << "m"
+        QTest::newRow("MP3 that does not exist")
+            << "Dentist"
+            << "m"
+            << "mp3:/no/such/file.mp3" << frmWizard::kNeedMp3 << "cboMP3" << 2;
+        QTest::newRow("e-mail left at its prompt") << "Dentist"
+                                                   << "m"
                                                    << "email" << frmWizard::kNeedEmail << "cboEmail" << 2;
-        QTest::newRow("e-mail without @") << "Dentist" << "m"
-                                          << "email:me.example.com" << frmWizard::kNeedEmail << "cboEmail" << 2;
-        QTest::newRow("e-mail blank") << "Dentist" << "m"
+        QTest::newRow("e-mail without @")
+            << "Dentist"
+            << "m"
+            << "email:me.example.com" << frmWizard::kNeedEmail << "cboEmail" << 2;
+        QTest::newRow("e-mail blank") << "Dentist"
+                                      << "m"
                                       << "email:  " << frmWizard::kNeedEmail << "cboEmail" << 2;
         QTest::newRow("SMS without provider, before the number")
-            << "Dentist" << "m"
+            << "Dentist"
+            << "m"
             << "sms" << frmWizard::kNeedService << "cboService" << 2;
-        QTest::newRow("SMS without number") << "Dentist" << "m"
+        QTest::newRow("SMS without number") << "Dentist"
+                                            << "m"
                                             << "sms:Verizon" << frmWizard::kNeedCell << "txtCellNo" << 2;
-        QTest::newRow("MP3 comes before e-mail") << "Dentist" << "m"
+        QTest::newRow("MP3 comes before e-mail") << "Dentist"
+                                                 << "m"
                                                  << "mp3:|email" << frmWizard::kNeedMp3 << "cboMP3" << 2;
         QTest::newRow("time that never fires")
-            << "Dentist" << "m"
+            << "Dentist"
+            << "m"
             << "time:930" << AlarmTimeText::kUnreadableTime << "txtAlarmTime" << 1;
     }
 
@@ -435,19 +512,36 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("alarmTime");
         QTest::addColumn<QString>("notify"); // "<mp3>" stands for the MP3 file's path
-        QTest::newRow("one time, defaults, no extras")
-            << "optOneTime" << "9:30" << 0 << "" << "1" << "05-7-2007 9:30 AM" << "";
-        QTest::newRow("every day, 24-hour time")
-            << "optDaily" << "21:30" << 0 << "" << "2" << "05-7-2007 9:30 PM" << "";
-        QTest::newRow("every week, MP3") << "optWeekly" << "09:05" << 1 << "mp3"
-                                         << "3" << "05-7-2007 9:05 PM" << "<mp3>;";
-        QTest::newRow("every month, e-mail") << "optMonthly" << "12:00" << 1 << "email"
-                                             << "4" << "05-7-2007 12:00 PM" << "me@example.com;";
-        QTest::newRow("SMS at a provider")
-            << "optOneTime" << "7.15" << 0 << "sms"
-            << "1" << "05-7-2007 7:15 AM" << "5551234@vtext.com;";
-        QTest::newRow("all three in order") << "optDaily" << "6:00" << 0 << "sms|email|mp3"
-                                            << "2" << "05-7-2007 6:00 AM" << "<mp3>;me@example.com;5551234@vtext.com;";
+        QTest::newRow("one time, defaults, no extras") << "optOneTime"
+                                                       << "9:30" << 0 << ""
+                                                       << "1"
+                                                       << "05-7-2007 9:30 AM"
+                                                       << "";
+        QTest::newRow("every day, 24-hour time") << "optDaily"
+                                                 << "21:30" << 0 << ""
+                                                 << "2"
+                                                 << "05-7-2007 9:30 PM"
+                                                 << "";
+        QTest::newRow("every week, MP3") << "optWeekly"
+                                         << "09:05" << 1 << "mp3"
+                                         << "3"
+                                         << "05-7-2007 9:05 PM"
+                                         << "<mp3>;";
+        QTest::newRow("every month, e-mail") << "optMonthly"
+                                             << "12:00" << 1 << "email"
+                                             << "4"
+                                             << "05-7-2007 12:00 PM"
+                                             << "me@example.com;";
+        QTest::newRow("SMS at a provider") << "optOneTime"
+                                           << "7.15" << 0 << "sms"
+                                           << "1"
+                                           << "05-7-2007 7:15 AM"
+                                           << "5551234@vtext.com;";
+        QTest::newRow("all three in order") << "optDaily"
+                                            << "6:00" << 0 << "sms|email|mp3"
+                                            << "2"
+                                            << "05-7-2007 6:00 AM"
+                                            << "<mp3>;me@example.com;5551234@vtext.com;";
     }
 
     void finish()
@@ -494,7 +588,8 @@ private slots:
 
         // The recent lists of the extras used, and only of those.
         QCOMPARE(setting("LastMP3s"), chosen.contains("mp3") ? m_mp3 + ';' : QString());
-        QCOMPARE(setting("LastEmails"), chosen.contains("email") ? QStringLiteral("me@example.com;") : QString());
+        QCOMPARE(setting("LastEmails"),
+                 chosen.contains("email") ? QStringLiteral("me@example.com;") : QString());
         QCOMPARE(setting("LastService"),
                  chosen.contains("sms") ? QString::number(serviceIndex(*w, "Verizon")) : QString());
         QCOMPARE(setting("LastCell"), chosen.contains("sms") ? QStringLiteral("5551234") : QString());
@@ -556,8 +651,8 @@ private slots:
         QTest::mouseClick(w->smsCheck(), Qt::LeftButton, {}, QPoint(5, 10));
         QVERIFY(w->smsCheck()->isChecked());
         QVERIFY(!warning->isHidden());
-        for (QWidget* on : std::initializer_list<QWidget*>{w->serviceLabel(), w->serviceList(), w->cellLabel(),
-                                                           w->cellBox(), w->testButton()})
+        for (QWidget* on : std::initializer_list<QWidget*>{w->serviceLabel(), w->serviceList(),
+                                                           w->cellLabel(), w->cellBox(), w->testButton()})
             QVERIFY(on->isEnabled());
         w->emailCheck()->setChecked(true);
         QVERIFY(w->emailList()->isEnabled());
@@ -687,8 +782,10 @@ private slots:
             << ""
             << "";
         QTest::newRow("drive-letter MP3 not among the recent ones; SMS at a known gateway")
-            << store::Alarm("Rent", "Pay", "4", "12-1-2026 9:00 AM", "C:\\Sounds\\bell.mp3;5551234@vtext.com;")
-            << "" << "optMonthly" << QDate(2026, 12, 1) << "9:00"
+            << store::Alarm("Rent", "Pay", "4", "12-1-2026 9:00 AM",
+                            "C:\\Sounds\\bell.mp3;5551234@vtext.com;")
+            << ""
+            << "optMonthly" << QDate(2026, 12, 1) << "9:00"
             << "AM"
             << "C:\\Sounds\\bell.mp3"
             << ""
@@ -780,14 +877,16 @@ private slots:
         w->cancelButton()->performClick();
         QCOMPARE(rejected.count(), 1);
         QVERIFY(!w->result());
-        QVERIFY(!platform::Registry::queryValue(platform::Hive::CurrentUser, settings::kReminderKey, "LastEmails"));
+        QVERIFY(!platform::Registry::queryValue(platform::Hive::CurrentUser, settings::kReminderKey,
+                                                "LastEmails"));
     }
 
     void nameCheckRefusesOnLeavingTheFirstPageAndOnFinish()
     {
         auto w = makeWizard();
         bool taken = true;
-        w->setNameCheck([&](const QString& name) { return taken ? QStringLiteral("taken: ") + name : QString(); });
+        w->setNameCheck(
+            [&](const QString& name) { return taken ? QStringLiteral("taken: ") + name : QString(); });
         Messages messages;
         w->nameBox()->setText("Gym");
         w->messageBox()->setPlainText("m");
@@ -864,7 +963,8 @@ private slots:
         QVERIFY2(certificates, qPrintable(error));
         SoapTestServerThread service;
         service.server().setIdentity(certificates->server.certificate, certificates->server.key);
-        service.server().setDefaultAnswer(accepted ? SoapTestServer::Answer::True : SoapTestServer::Answer::False);
+        service.server().setDefaultAnswer(accepted ? SoapTestServer::Answer::True
+                                                   : SoapTestServer::Answer::False);
         service.server().setAnswerDelay(400);
         QVERIFY(service.start());
         remote::setWebHost(service.server().host());
@@ -908,7 +1008,8 @@ private slots:
             QCOMPARE(call.children.value(1).second, QStringLiteral("Take the pills"));
         }
         // Nothing of the test is stored.
-        QVERIFY(!platform::Registry::queryValue(platform::Hive::CurrentUser, settings::kReminderKey, "LastCell"));
+        QVERIFY(
+            !platform::Registry::queryValue(platform::Hive::CurrentUser, settings::kReminderKey, "LastCell"));
         remote::setWebHost(QString());
         remote::setTrustedAuthorities(std::nullopt);
     }
