@@ -252,6 +252,8 @@ public:
         if (!m_window)
             return;
         --m_window->m_commandDepth;
+        // The mouse left the toolbar while the dialog covered it: no button stays highlighted.
+        m_window->resetHoverDecorations();
         if (m_window->m_commandDepth == 0 && m_window->m_reloadDeferred) {
             m_window->m_reloadDeferred = false;
             m_window->Form_GotFocus();
