@@ -20,6 +20,7 @@
 #include "app/wizard/frmWizard.h"
 #include "controls/HoverButton.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -323,7 +324,15 @@ std::optional<store::Alarm> frmReminders::runWizard(const store::Alarm* editing,
 
 void frmReminders::createReminder()
 {
-    if (m_commandDepth > 0 || m_exiting || !m_loaded)
+    if (m_commandDepth > 0) {
+        // One command at a time: the dialog already open comes to the front instead.
+        if (QWidget* open = QApplication::activeModalWidget()) {
+            open->raise();
+            open->activateWindow();
+        }
+        return;
+    }
+    if (m_exiting || !m_loaded)
         return;
     CommandScope scope(*this, views::ReminderToolBar::CreateReminder);
     const std::optional<store::Alarm> made = runWizard(nullptr, QString());

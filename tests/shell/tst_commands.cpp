@@ -157,12 +157,19 @@ private slots:
         auto watch = whenShown<frmWizard>([&](frmWizard* w) {
             modality = w->windowModality();
             owner = w->parentWidget();
+            // The tray menu's create meanwhile opens no second wizard.
+            static_cast<menu::MenuHost&>(*main).createReminder();
             w->dailyOption()->setChecked(true);
             w->timeBox()->setText("18:45");
             finishWith(w, "Walk", "Walk the dog");
         });
-        main->toolBar()->button(views::ReminderToolBar::CreateReminder)->performClick();
+        QSignalSpy wizards(main.get(), &frmReminders::wizardShown);
+        controls::HoverButton* create = main->toolBar()->button(views::ReminderToolBar::CreateReminder);
+        create->showHover();
+        create->performClick();
         QCOMPARE(modality, Qt::WindowModal);
+        QCOMPARE(create->look(), controls::HoverButton::Look::Resting);
+        QCOMPARE(wizards.count(), 1);
         QCOMPARE(owner, main.get());
         QCOMPARE(nodeTexts(*main), (QStringList{"Dentist", "Gym", "Rent", "Walk"}));
         const store::Alarm walk = collectionContent().last();
