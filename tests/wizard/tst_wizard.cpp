@@ -290,7 +290,10 @@ private slots:
         w->calendar()->setSelectedDate(QDate(2026, 3, 9)); // a Monday, the 9th
         QCOMPARE(w->weeklyOption()->text(), QStringLiteral("Every week on Monday"));
         QCOMPARE(w->monthlyOption()->text(), QStringLiteral("Every month on the 9th"));
-        QTest::mouseClick(w->calendar(), Qt::LeftButton); // the calendar's own events keep working
+        // A date clicked on the calendar sets both captions from that date.
+        emit w->calendar()->clicked(QDate(2026, 3, 22));
+        QCOMPARE(w->weeklyOption()->text(), QStringLiteral("Every week on Sunday"));
+        QCOMPARE(w->monthlyOption()->text(), QStringLiteral("Every month on the 22nd"));
         w->timeBox()->clear();
         QTest::keyClicks(w->timeBox(), "10:4");
         QCOMPARE(w->dailyOption()->text(), QStringLiteral("Every day at 10:4 AM"));
@@ -298,7 +301,7 @@ private slots:
         w->halfList()->setCurrentIndex(1);
         QCOMPARE(w->dailyOption()->text(), QStringLiteral("Every day at 10:45 PM"));
         // Only the daily caption follows the time.
-        QCOMPARE(w->weeklyOption()->text(), QStringLiteral("Every week on Monday"));
+        QCOMPARE(w->weeklyOption()->text(), QStringLiteral("Every week on Sunday"));
         w->timeBox()->clear();
         QCOMPARE(w->dailyOption()->text(), QStringLiteral("Every day at  PM"));
         QCOMPARE(w->oneTimeOption()->text(), QStringLiteral("One time reminder"));
