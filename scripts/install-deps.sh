@@ -13,6 +13,10 @@ packages=(
   gstreamer1.0-libav
   # test: a virtual display with a tray host and a notification daemon, TLS test certificates
   xvfb xauth trayer dunst dbus dbus-x11 x11-utils xdotool imagemagick openssl fonts-dejavu-core
+  # test: a StatusNotifierItem tray (watcher and host)
+  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
+  # package: the Debian package's library dependencies, and a check of its desktop entries
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()
