@@ -148,6 +148,8 @@ shot sni-host-menu
 read -r ux uy < <(origin "$menu")
 click_at $((ux + 60)) $((uy + 16)) # its first item
 waitfor "the main window from the host's menu" viewable "$main"
+# The host's menu holds the pointer until it has gone.
+waitfor "the host's menu closed" sh -c "$(declare -f viewable host_menu); [ -z \"\$(host_menu)\" ]"
 close_main
 
 step "ContextMenu over D-Bus: the program's own menu"
