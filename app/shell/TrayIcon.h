@@ -38,9 +38,9 @@ public:
     // The platform's icon object (null once removed).
     QSystemTrayIcon* platformIcon() const { return m_icon; }
 
-    // What the tray reported, as it reaches the program. `statusNotifierTray` overrides the tray's
-    // kind for the tests.
+    // What the tray reported, as it reaches the program.
     void handleActivation(QSystemTrayIcon::ActivationReason reason);
+    // Sets the tray's kind instead of asking the desktop (the tests try both kinds).
     void setStatusNotifierTray(bool statusNotifierTray) { m_statusNotifier = statusNotifierTray; }
 
 signals:
