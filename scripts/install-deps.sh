@@ -8,6 +8,10 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libpugixml-dev libgl-dev
   libxcb1-dev # the start-up benchmark watches the tray host
+  # package: the Debian package's library dependencies, and a check of its desktop entries
+  dpkg-dev file desktop-file-utils
+  # test: a StatusNotifierItem tray (watcher and host)
+  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
   # run: media playback (MP3 through GStreamer), tray and notifications
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   gstreamer1.0-libav

@@ -53,6 +53,10 @@ int runProgram(QApplication& app)
     SessionEnd sessionEnd([&main] { main.exitSequence(); });
 
     main.Form_Load();
+    // Asked to end while start-up waited on a message: the exit sequence has run and every event
+    // loop has been told to leave. Entering the main loop now would run on with no tray icon.
+    if (main.hasExited())
+        return 0;
     return app.exec();
 }
 

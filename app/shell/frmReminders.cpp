@@ -2,6 +2,7 @@
 
 #include "app/dialogs/Artwork.h"
 #include "app/dialogs/MessageBoxes.h"
+#include "app/dialogs/OwnerModal.h"
 #include "app/dialogs/WindowLook.h"
 #include "app/menu/frmMenu.h"
 #include "app/scheduler/WallClock.h"
@@ -169,7 +170,7 @@ void frmReminders::viewReminders()
     resetHoverDecorations();
     if (frmInfo::shouldShow()) {
         frmInfo info(this);
-        info.exec();
+        dialogs::execOwnerModal(info);
     }
     m_viewing = false;
     if (m_exiting)
