@@ -299,8 +299,6 @@ void frmReminders::cmdToolBar_Click(int index)
 std::optional<store::Alarm> frmReminders::runWizard(const store::Alarm* editing, const QString& ownKey)
 {
     QPointer<wizard::frmWizard> wizard = new wizard::frmWizard(this);
-    // Modal to this window only: a due alert and the tray stay usable meanwhile.
-    wizard->setWindowModality(Qt::WindowModal);
     if (editing) {
         wizard->fillFrom(*editing);
         wizard->setNameCheck([ownKey](const QString& name) {
@@ -314,7 +312,8 @@ std::optional<store::Alarm> frmReminders::runWizard(const store::Alarm* editing,
         if (wizard)
             emit wizardShown(wizard);
     });
-    wizard->exec();
+    // Modal to this window only: a due alert and the tray stay usable meanwhile.
+    dialogs::execOwnerModal(*wizard);
     std::optional<store::Alarm> result;
     if (wizard) {
         result = wizard->result();

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/Artwork.h"
 #include "app/dialogs/MessageBoxes.h"
+#include "app/dialogs/OwnerModal.h"
 #include "app/dialogs/PictureLabel.h"
 #include "app/dialogs/WindowLook.h"
 #include "app/remote/CellServicesFile.h"
@@ -67,11 +68,10 @@ QString defaultBrowse(QWidget* owner)
 {
     QFileDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("cdlMP3"));
-    dialog.setWindowModality(Qt::WindowModal);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(frmWizard::kMp3Filter);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialogs::execOwnerModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
 }
@@ -350,8 +350,7 @@ void frmWizard::LoadCellServices(const QString& path)
     if (!providers) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Reminder"),
                         remote::CellServicesFile::kUnableToLoad, QMessageBox::Ok, parentWidget());
-        box.setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-        box.exec();
+        dialogs::execOwnerModal(box);
         return;
     }
     m_servers = std::move(providers->servers);
