@@ -5,6 +5,7 @@
 #include "app/dialogs/WindowLook.h"
 #include "app/scheduler/DorliskAlertPresenter.h"
 #include "app/scheduler/ReminderFiring.h"
+#include "app/scheduler/SleepWatch.h"
 #include "app/scheduler/WallClock.h"
 #include "app/shell/SessionEnd.h"
 #include "app/shell/SingleInstance.h"
@@ -53,6 +54,11 @@ int runProgram(QApplication& app)
     SessionEnd sessionEnd([&main] { main.exitSequence(); });
 
     main.Form_Load();
+
+    // A computer waking from sleep catches up at once on the reminders due while it slept.
+    scheduler::SleepWatch sleepWatch;
+    QObject::connect(&sleepWatch, &scheduler::SleepWatch::woke, main.clockTimer(),
+                     &scheduler::ReminderClock::wake);
     return app.exec();
 }
 

@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
         ReminderClock reminderClock(clock);
         reminderClock.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
         int fired = 0;
-        reminderClock.setFireCallback([&](int, const store::Alarm&) { ++fired; });
+        reminderClock.setFireCallback([&](int, const store::Alarm&, const DueTime&) { ++fired; });
         QDateTime minute(QDate(2027, 3, 1), QTime(0, 0));
         reminderClock.evaluate(minute); // the first tick reads every time text once
         const double ms = bench::medianMs(count >= 100000 ? 201 : 1001, [&] {

@@ -88,7 +88,8 @@ private slots:
             << "01-1-2026 1:15pm" << QDate(2026, 1, 1) << 13 * 60 + 15;
         QTest::newRow("spaces around") << "  01-1-2026   1:15  PM  " << QDate(2026, 1, 1) << 13 * 60 + 15;
         QTest::newRow("seconds do not count") << "03-5-2007 9:30:15 AM" << QDate(2007, 3, 5) << 9 * 60 + 30;
-        QTest::newRow("seconds 59 before PM") << "12-31-2026 11:59:59PM" << QDate(2026, 12, 31) << 23 * 60 + 59;
+        QTest::newRow("seconds 59 before PM")
+            << "12-31-2026 11:59:59PM" << QDate(2026, 12, 31) << 23 * 60 + 59;
         QTest::newRow("second 60") << "03-5-2007 9:30:60 AM" << QDate() << -1;
         QTest::newRow("one-digit seconds") << "03-5-2007 9:30:5 AM" << QDate() << -1;
         QTest::newRow("colon without seconds") << "03-5-2007 9:30: AM" << QDate() << -1;
