@@ -13,6 +13,7 @@ packages=(
   gstreamer1.0-libav
   # test: a virtual display with a tray host and a notification daemon, TLS test certificates
   xvfb xauth trayer dunst dbus dbus-x11 x11-utils xdotool imagemagick openssl fonts-dejavu-core
+  faketime # moves the clock of the running program in the desktop test of a late alert
 )
 
 missing=()
