@@ -73,17 +73,15 @@ int main(int argc, char* argv[])
         bench::printFigure(QStringLiteral("tick_per_reminder_%1").arg(count), ms * 1e6 / count,
                            QStringLiteral("ns"));
 
-        // The first tick after a whole day without one: every reminder tested against the 1,439
-        // skipped minutes as well as its own. A fresh clock each run, so nothing counts as fired.
-        QDateTime woke(QDate(2027, 3, 10), QTime(9, 0));
+        // The first tick after a whole day without one (the computer asleep): every reminder is
+        // tested against the 1,439 skipped minutes as well as its own; a day later each time.
         int caughtUp = 0;
+        reminderClock.setFireCallback(
+            [&](int, const store::Alarm&, const DueTime& due) { caughtUp += due.isLate(); });
+        QDateTime woke = minute.addDays(1);
         const double catchUpMs = bench::medianMs(count >= 100000 ? 11 : 51, [&] {
-            ReminderClock fresh(clock);
-            fresh.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
-            fresh.setFireCallback(
-                [&](int, const store::Alarm&, const DueTime& due) { caughtUp += due.isLate(); });
+            reminderClock.evaluate(woke, woke.addDays(-1));
             woke = woke.addDays(1);
-            fresh.evaluate(woke, woke.addDays(-1));
         });
         if (caughtUp == 0)
             return 1; // nothing was caught up: the figure would mean nothing
