@@ -34,8 +34,8 @@ struct DueTime
 //
 // Minutes in which no tick came (the computer asleep, the clock set forward, a tick held up past
 // its minute) are caught up by the next tick: every reminder due in a skipped minute of the last
-// kCatchUpWindow fires once, late, for the latest such minute, in the order of those minutes
-// (collection order within a minute) and before the reminders due in the tick's own minute. A
+// day (kCatchUpWindowSecs) fires once, late, for the latest such minute, in the order of those
+// minutes (collection order within a minute) and before the reminders due in the tick's own minute. A
 // reminder due in the tick's own minute fires for that minute only. Every skipped minute a reminder
 // was due in counts as fired, so a clock set back afterwards brings none of them again. Minutes
 // before start() are never caught up.
