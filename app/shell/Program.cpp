@@ -49,16 +49,15 @@ int runProgram(QApplication& app)
     scheduler::ReminderFiring firing(alert);
     frmReminders main(clock);
     main.setFireReminder(firing.fireCallback());
+    // A computer waking from sleep catches up at once on the reminders due while it slept.
+    scheduler::SleepWatch sleepWatch;
+    QObject::connect(&sleepWatch, &scheduler::SleepWatch::woke, main.clockTimer(),
+                     &scheduler::ReminderClock::wake);
 
     // A log-out, a shut-down or a request to stop ends the program through its exit sequence.
     SessionEnd sessionEnd([&main] { main.exitSequence(); });
 
     main.Form_Load();
-
-    // A computer waking from sleep catches up at once on the reminders due while it slept.
-    scheduler::SleepWatch sleepWatch;
-    QObject::connect(&sleepWatch, &scheduler::SleepWatch::woke, main.clockTimer(),
-                     &scheduler::ReminderClock::wake);
     return app.exec();
 }
 
