@@ -293,6 +293,10 @@ private slots:
         QTest::newRow("missed twice, fires once for the latest")
             << QStringList{"Daily 8:30;2;01-1-2026 8:30 AM"} << at(2026, 3, 7, 8, 0) << at(2026, 3, 8, 8, 59)
             << QStringList{"Daily 8:30 late Mar 8 8:30 AM (EDT)"};
+        // Due in the tick's own minute too: it fires on time only.
+        QTest::newRow("missed, and due again now")
+            << QStringList{"Daily 8:30;2;01-1-2026 8:30 AM"} << at(2026, 3, 7, 8, 0) << at(2026, 3, 8, 8, 30)
+            << QStringList{"Daily 8:30 on time Mar 8 8:30 AM (EDT)"};
         // Exactly a day: the tick's own minute fires on time, not also late for yesterday's.
         QTest::newRow("a whole day") << QStringList{"Ten;2;01-1-2026 10:00 AM",
                                                     "One past ten;2;01-1-2026 10:01 AM"}
