@@ -172,6 +172,13 @@ void frmReminders::viewReminders()
     activateWindow();
 }
 
+void frmReminders::createReminder()
+{
+    if (m_exiting)
+        return;
+    emit toolBarCommand(views::ReminderToolBar::CreateReminder);
+}
+
 void frmReminders::ShowBalloonTip(const QString& sMessage, const QString& sTitle, int eIcon, int lTimeOutMs)
 {
     if (!m_bSupportsBalloons || !m_balloons || m_exiting)

@@ -76,6 +76,9 @@ public:
     // The information window while "ShowInfo" is not "False", then this window in front.
     void viewReminders() override;
 
+    // The tray menu's Create Reminder: the toolbar's create command.
+    void createReminder() override;
+
     // A balloon on the tray icon; silent where the desktop offers none. The message is cut to 255
     // characters and the title to 63.
     void ShowBalloonTip(const QString& sMessage, const QString& sTitle = QString(), int eIcon = 0,

@@ -15,6 +15,7 @@
 #include "app/store/RemindersFile.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
+#include "app/views/ReminderToolBar.h"
 #include "app/views/ReminderTree.h"
 #include "app/views/ReminderTreeModel.h"
 #include "controls/HoverButton.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -547,7 +549,9 @@ private slots:
         QStringList captions;
         for (QAction* action : menu->popUp()->actions())
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(captions, (QStringList{"&View Reminders", "-", "&Close Keldro Reminder"}));
+        QCOMPARE(captions, (QStringList{"&Create Reminder", "&View Reminders", "-", "View Online &Help",
+                                        "Check For &Updates", "&About Keldro Reminder", "-",
+                                        "&Close Keldro Reminder"}));
 
         QString question;
         const auto watch = whenShown<dialogs::frmQuestion>([&](dialogs::frmQuestion* window) {
@@ -574,6 +578,20 @@ private slots:
         QVERIFY(!main->isVisible());
         main->trayMenu()->item(QStringLiteral("mnuViewReminders"))->trigger();
         QVERIFY(main->isVisible());
+    }
+
+    void trayMenuCreatesLikeTheToolBar()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        QSignalSpy commands(main.get(), &frmReminders::toolBarCommand);
+        main->trayMenu()->item(QStringLiteral("mnuCreateReminder"))->trigger();
+        QCOMPARE(commands.size(), 1);
+        QCOMPARE(commands.first().first().toInt(), int(views::ReminderToolBar::CreateReminder));
+        // The toolbar's own create button asks for the same command.
+        main->toolBar()->button(views::ReminderToolBar::CreateReminder)->click();
+        QCOMPARE(commands.size(), 2);
+        QCOMPARE(commands.last().first(), commands.first().first());
     }
 
     void surfaceMoveRestsTheButtonsAndHidesTheTip()
