@@ -41,10 +41,8 @@ std::optional<QUrl> webAddress(const QString& address)
         return std::nullopt;
     // A scheme is letters first, then letters, digits, "+", "-" or "."; "host:8080" names a port.
     static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d+(?:[/?#]|$))"));
-    const QRegularExpressionMatch match = scheme.match(text);
-    if (match.hasMatch() && !isWebScheme(match.captured(1)))
-        return std::nullopt;
-    const QUrl url(match.hasMatch() ? text : QStringLiteral("http://") + text, QUrl::TolerantMode);
+    const bool hasScheme = scheme.match(text).hasMatch();
+    const QUrl url(hasScheme ? text : QStringLiteral("http://") + text, QUrl::TolerantMode);
     if (!url.isValid() || !isWebScheme(url.scheme()) || url.host().isEmpty())
         return std::nullopt;
     return url;
