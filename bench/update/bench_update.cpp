@@ -3,6 +3,8 @@
 //   ui_stall_max      the longest time the user-interface thread went without serving its events
 //                     while a fetch against a server that never answers was out (target: 50 ms)
 //   connect_error_after  when that fetch gave up and answered "ConnectError" (limit: 20 s)
+//   ui_stall_max_idle the same measure over as long a time with nothing out: what the machine
+//                     itself costs (on a busy machine the scheduler alone makes gaps)
 #include "app/menu/UpdateFeed.h"
 #include "app/remote/ServiceSettings.h"
 #include "bench/support/BenchSupport.h"
@@ -50,6 +52,36 @@ QString readOnce(menu::UpdateFeed& feed)
     return answer;
 }
 
+// The interface thread's heartbeat: the longest gap between two beats while it runs.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_beat, &QTimer::timeout, [this] {
+            m_longestMs = std::max(m_longestMs, m_sinceBeat.nsecsElapsed() / 1e6);
+            m_sinceBeat.restart();
+        });
+    }
+    void start()
+    {
+        m_longestMs = 0;
+        m_sinceBeat.start();
+        m_beat.start(1);
+    }
+    double stop()
+    {
+        m_beat.stop();
+        return m_longestMs;
+    }
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_sinceBeat;
+    double m_longestMs = 0;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -95,22 +127,23 @@ int main(int argc, char* argv[])
             times.push_back(clock.nsecsElapsed() / 1e6);
     }
 
+    // The machine alone, for as long as a fetch may wait.
+    Heartbeat heartbeat;
+    heartbeat.start();
+    {
+        QEventLoop idle;
+        QTimer::singleShot(feed.timeLimit(), &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    const double idleStallMs = heartbeat.stop();
+
     // A server that takes the request and never answers: the fetch waits out its whole limit.
     service.server().setPage(kFeedPath, {200, {}, true});
-    double longestStallMs = 0;
-    QElapsedTimer sinceBeat;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        longestStallMs = std::max(longestStallMs, sinceBeat.nsecsElapsed() / 1e6);
-        sinceBeat.restart();
-    });
     QElapsedTimer waited;
     waited.start();
-    sinceBeat.start();
-    beat.start(1);
+    heartbeat.start();
     const QString answer = readOnce(feed);
-    beat.stop();
+    const double longestStallMs = heartbeat.stop();
     const double waitedS = waited.nsecsElapsed() / 1e9;
     if (answer != menu::kConnectError) {
         std::fprintf(stderr, "bench_update: silent server gave \"%s\"\n", qPrintable(answer));
@@ -120,5 +153,6 @@ int main(int argc, char* argv[])
     bench::printFigure(QStringLiteral("update_check"), bench::median(times), QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("ui_stall_max"), longestStallMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("connect_error_after"), waitedS, QStringLiteral("s"));
+    bench::printFigure(QStringLiteral("ui_stall_max_idle"), idleStallMs, QStringLiteral("ms"));
     return 0;
 }
