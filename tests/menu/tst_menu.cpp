@@ -469,9 +469,8 @@ private slots:
                                                    << browser << QStringList{help} << QStringList();
         QTest::newRow("quotes, spaces and semicolons")
             << "iexplore" << menu::kIexplorePathKey << "browser"
-            << "https://example.com/a b\";touch /tmp/keldro-injected;\"c d" << browser
-            << QStringList{"https://example.com/a%20b%22;touch%20/tmp/keldro-injected;%22c%20d"}
-            << QStringList();
+            << "https://example.com/a b\";touch INJECTED;\"c d" << browser
+            << QStringList{"https://example.com/a%20b%22;touch%20INJECTED;%22c%20d"} << QStringList();
         QTest::newRow("none registered")
             << QString() << QString() << QString() << help << shell << QStringList() << QStringList{help};
         QTest::newRow("path key missing")
@@ -508,7 +507,11 @@ private slots:
             registerBrowser(dde, pathKey,
                             path == QLatin1String("browser") ? QStringLiteral(KELDRO_TEST_BROWSER) : path);
         }
-        QFile::remove(QStringLiteral("/tmp/keldro-injected"));
+        // Were the address ever given to a shell, it would make this file.
+        const QString injected = m_folder.filePath(QStringLiteral("injected"));
+        address.replace(QLatin1String("INJECTED"), injected);
+        for (QString& argument : arguments)
+            argument.replace(QLatin1String("INJECTED"), injected);
 
         const menu::LaunchOutcome launched = menu::LaunchBrowser(address);
         qputenv("PATH", savedPath);
@@ -520,7 +523,7 @@ private slots:
         for (const QUrl& url : m_opened)
             urls << url.toString(QUrl::FullyEncoded);
         QCOMPARE(urls, opened);
-        QVERIFY(!QFile::exists(QStringLiteral("/tmp/keldro-injected")));
+        QVERIFY(!QFile::exists(injected));
     }
 
     void onlyWebAddressesAreOpened_data()
