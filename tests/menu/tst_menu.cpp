@@ -186,6 +186,7 @@ private slots:
 
     void init()
     {
+        remote::setWebHost(server().host());
         m_opened.clear();
         clearMachineStore();
         newBrowserLog();
@@ -404,7 +405,6 @@ private slots:
         menu::frmMenu menu(host);
         menu.updateFeed()->setTimeLimit(1500);
         const QStringList messages = checkForUpdates(menu);
-        remote::setWebHost(this->server().host());
         QCOMPARE(messages, QStringList{menu::frmMenu::kUnableToConnect});
         QVERIFY(m_opened.isEmpty());
         if (other)
