@@ -94,12 +94,29 @@ private slots:
             QCOMPARE(clicked.first().first().toString(), kHomePage);
     }
 
-    void closeButtonClosesAndDestroys()
+    void closingDestroys_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close button") << "button";
+        QTest::newRow("access letter") << "alt-c";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("window closed") << "window";
+    }
+
+    void closingDestroys()
+    {
+        QFETCH(QString, how);
         QPointer<frmAbout> about = new frmAbout(kHomePage);
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about.data()));
-        QTest::mouseClick(about->closeButton(), Qt::LeftButton);
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(about->closeButton(), Qt::LeftButton);
+        else if (how == QLatin1String("alt-c"))
+            QTest::keyClick(about.data(), Qt::Key_C, Qt::AltModifier);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(about.data(), Qt::Key_Escape);
+        else
+            about->close();
         QTRY_VERIFY(!about);
     }
 
