@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -104,6 +105,69 @@ QStringList readBrowserLog(const QString& path)
     arguments.removeLast(); // after the last terminator
     return arguments;
 }
+
+// A web proxy on 127.0.0.1 that tunnels "CONNECT host:port" requests, as a user's proxy does for
+// https. Every host it is asked for is reached at 127.0.0.1, so that a name no resolver knows
+// works through the proxy only. It keeps the places it was asked to reach; it stops with the
+// object.
+class TunnelProxy : public QObject
+{
+public:
+    bool listen()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = m_server.nextPendingConnection())
+                accept(client);
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QStringList targets;
+
+private:
+    void accept(QTcpSocket* client)
+    {
+        client->setParent(this);
+        connect(client, &QTcpSocket::readyRead, this, [this, client] {
+            if (client->property("tunnel").value<QObject*>())
+                return;
+            QByteArray& head = m_heads[client];
+            head += client->readAll();
+            const qsizetype end = head.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QList<QByteArray> request = head.left(head.indexOf("\r\n")).split(' ');
+            const QByteArray rest = head.mid(end + 4);
+            m_heads.remove(client);
+            if (request.value(0) != "CONNECT") {
+                client->disconnectFromHost();
+                return;
+            }
+            const QString target = QString::fromLatin1(request.value(1));
+            targets << target;
+            auto* upstream = new QTcpSocket(this);
+            client->setProperty("tunnel", QVariant::fromValue<QObject*>(upstream));
+            connect(upstream, &QTcpSocket::connected, this, [client, upstream, rest] {
+                client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+                if (!rest.isEmpty())
+                    upstream->write(rest);
+                if (client->bytesAvailable() > 0)
+                    upstream->write(client->readAll());
+                connect(client, &QTcpSocket::readyRead, upstream,
+                        [client, upstream] { upstream->write(client->readAll()); });
+            });
+            connect(upstream, &QTcpSocket::readyRead, client,
+                    [client, upstream] { client->write(upstream->readAll()); });
+            connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
+            const qsizetype colon = target.lastIndexOf(QLatin1Char(':'));
+            upstream->connectToHost(QHostAddress::LocalHost, target.mid(colon + 1).toUShort());
+        });
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_heads; // what came before the tunnel is open
+};
 
 } // namespace
 
@@ -409,6 +473,29 @@ private slots:
         QVERIFY(m_opened.isEmpty());
         if (other)
             QCOMPARE(other->server().requests().size(), 0); // nothing was sent to a peer not trusted
+    }
+
+    void updateCheckGoesThroughTheUsersProxy()
+    {
+        // The feed's host has a name that only the proxy can reach.
+        SoapTestServerThread elsewhere;
+        elsewhere.server().setIdentity(m_certificates->wrongName.certificate, m_certificates->wrongName.key);
+        elsewhere.server().setPage(
+            kFeedPath, {200, feed(entry("KeldroReminder", "3.1", "https://example.com/dl")), false});
+        QVERIFY(elsewhere.start());
+        const QString host = QStringLiteral("elsewhere.invalid:%1").arg(elsewhere.server().port());
+        remote::setWebHost(host);
+        TunnelProxy proxy;
+        QVERIFY(proxy.listen());
+        qputenv("https_proxy", proxy.address().toLatin1());
+        CountingHost owner;
+        menu::frmMenu menu(owner);
+        const QStringList messages = checkForUpdates(menu);
+        qunsetenv("https_proxy");
+        QCOMPARE(proxy.targets, QStringList{host});
+        QCOMPARE(messages, QStringList{menu::frmMenu::kNewerVersion});
+        QCOMPARE(elsewhere.server().requests().value(0).target, kFeedPath);
+        QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/dl"))});
     }
 
     void secondCheckWhileOneRunsStartsNothing()
