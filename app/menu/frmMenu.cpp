@@ -1,29 +1,51 @@
 #include "app/menu/frmMenu.h"
 
+#include "app/dialogs/Artwork.h"
 #include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/WindowLook.h"
+#include "app/dialogs/frmAbout.h"
 #include "app/menu/MenuHost.h"
+#include "app/menu/UpdateFeed.h"
+#include "app/menu/WebBrowser.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 
 namespace menu {
 
-frmMenu::frmMenu(MenuHost& host, QObject* parent) : QObject(parent), m_host(host), mnuPopUp(new QMenu)
+frmMenu::frmMenu(MenuHost& host, QObject* parent)
+    : QObject(parent), m_host(host), mnuPopUp(new QMenu), m_feed(new UpdateFeed(this))
 {
     setObjectName(QStringLiteral("frmMenu"));
     mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
     mnuPopUp->setFont(dialogs::WindowLook::windowFont());
 
+    QAction* create = addItem(QStringLiteral("mnuCreateReminder"), QStringLiteral("&Create Reminder"));
+    create->setIcon(dialogs::Artwork::icon(kCreatePicture));
+    connect(create, &QAction::triggered, this, &frmMenu::mnuCreateReminder_Click);
     QAction* view = addItem(QStringLiteral("mnuViewReminders"), QStringLiteral("&View Reminders"));
     connect(view, &QAction::triggered, this, &frmMenu::mnuViewReminders_Click);
+    mnuPopUp->addSeparator()->setObjectName(QStringLiteral("mnuPopSep1"));
+    QAction* help = addItem(QStringLiteral("mnuOnlineHelp"), QStringLiteral("View Online &Help"));
+    help->setIcon(dialogs::Artwork::icon(kHelpPicture));
+    connect(help, &QAction::triggered, this, &frmMenu::mnuOnlineHelp_Click);
+    QAction* updates = addItem(QStringLiteral("mnuCheckUpdates"), QStringLiteral("Check For &Updates"));
+    connect(updates, &QAction::triggered, this, &frmMenu::mnuCheckUpdates_Click);
+    QAction* about = addItem(QStringLiteral("mnuAboutReminder"), QStringLiteral("&About Keldro Reminder"));
+    connect(about, &QAction::triggered, this, &frmMenu::mnuAboutReminder_Click);
     mnuPopUp->addSeparator()->setObjectName(QStringLiteral("mnuPopSep2"));
     QAction* close = addItem(QStringLiteral("mnuCloseReminder"), QStringLiteral("&Close Keldro Reminder"));
     connect(close, &QAction::triggered, this, &frmMenu::mnuCloseReminder_Click);
+
+    connect(m_feed, &UpdateFeed::answered, this, &frmMenu::feedAnswered);
 }
 
 frmMenu::~frmMenu()
 {
+    delete m_about.data();
+    if (m_checking && m_feed->isReading())
+        QGuiApplication::restoreOverrideCursor();
     delete mnuPopUp;
 }
 
@@ -43,9 +65,60 @@ QAction* frmMenu::item(const QString& name) const
     return nullptr;
 }
 
+void frmMenu::mnuCreateReminder_Click()
+{
+    m_host.createReminder();
+}
+
 void frmMenu::mnuViewReminders_Click()
 {
     m_host.viewReminders();
+}
+
+void frmMenu::mnuOnlineHelp_Click()
+{
+    GetHelp();
+}
+
+void frmMenu::mnuCheckUpdates_Click()
+{
+    // One check at a time: a second request while one runs starts nothing.
+    if (m_checking)
+        return;
+    if (!m_feed->ReadUpdateFeed(updateFeedAddress(), kApplicationName, ownVersionText()))
+        return;
+    m_checking = true;
+    // The program stays usable while it waits: the busy pointer, not a frozen one.
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void frmMenu::feedAnswered(const QString& answer)
+{
+    QGuiApplication::restoreOverrideCursor();
+    const QString download = answer.trimmed();
+    if (download == kConnectError) {
+        dialogs::showMessage(kUnableToConnect);
+    } else if (download.isEmpty()) {
+        dialogs::showMessage(kNewestVersion);
+    } else {
+        dialogs::showMessage(kNewerVersion);
+        LaunchBrowser(download);
+    }
+    m_checking = false;
+    emit updateCheckFinished();
+}
+
+void frmMenu::mnuAboutReminder_Click()
+{
+    // Asked for again while it is open, the same window comes to the front.
+    if (!m_about) {
+        m_about = new dialogs::frmAbout(homePageAddress());
+        connect(m_about, &dialogs::frmAbout::linkClicked, m_about,
+                [about = m_about](const QString& address) { LaunchBrowser(address, about); });
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
 }
 
 void frmMenu::mnuCloseReminder_Click()

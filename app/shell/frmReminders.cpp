@@ -4,6 +4,7 @@
 #include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/OwnerModal.h"
 #include "app/dialogs/WindowLook.h"
+#include "app/menu/WebBrowser.h"
 #include "app/menu/frmMenu.h"
 #include "app/scheduler/WallClock.h"
 #include "app/settings/Settings.h"
@@ -289,7 +290,7 @@ void frmReminders::cmdToolBar_Click(int index)
         deleteReminder();
         break;
     case views::ReminderToolBar::OnlineHelp:
-        // The online help opens through the browser launch, which the help command is given later.
+        menu::GetHelp();
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "app/dialogs/QuestionConfirmed.h"
 #include "app/dialogs/frmMsgBox.h"
 #include "app/dialogs/frmQuestion.h"
+#include "app/menu/WebBrowser.h"
 #include "app/menu/frmMenu.h"
 #include "app/scheduler/WallClock.h"
 #include "app/settings/Settings.h"
@@ -15,6 +16,7 @@
 #include "app/store/RemindersFile.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
+#include "app/views/ReminderToolBar.h"
 #include "app/views/ReminderTree.h"
 #include "app/views/ReminderTreeModel.h"
 #include "controls/HoverButton.h"
@@ -24,10 +26,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -118,6 +122,7 @@ class TestShell : public QObject
     FixedClock m_clock;
     std::shared_ptr<BalloonLog> m_balloons;
     int m_terminated = 0;
+    QList<QUrl> m_opened;
 
     std::unique_ptr<frmReminders> makeWindow()
     {
@@ -127,6 +132,10 @@ class TestShell : public QObject
         window->setTerminate([this] { ++m_terminated; });
         return window;
     }
+
+public slots:
+    // Stands in for the desktop's web browser.
+    void openUrl(const QUrl& url) { m_opened << url; }
 
 private slots:
     void initTestCase()
@@ -565,7 +574,9 @@ private slots:
         QStringList captions;
         for (QAction* action : menu->popUp()->actions())
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(captions, (QStringList{"&View Reminders", "-", "&Close Keldro Reminder"}));
+        QCOMPARE(captions, (QStringList{"&Create Reminder", "&View Reminders", "-", "View Online &Help",
+                                        "Check For &Updates", "&About Keldro Reminder", "-",
+                                        "&Close Keldro Reminder"}));
 
         QString question;
         const auto watch = whenShown<dialogs::frmQuestion>([&](dialogs::frmQuestion* window) {
@@ -627,6 +638,36 @@ private slots:
         QVERIFY(!main->isVisible());
         main->trayMenu()->item(QStringLiteral("mnuViewReminders"))->trigger();
         QVERIFY(main->isVisible());
+    }
+
+    void trayMenuCreatesLikeTheToolBar()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        QSignalSpy wizards(main.get(), &frmReminders::wizardShown);
+        // Each wizard is cancelled as soon as it shows.
+        connect(main.get(), &frmReminders::wizardShown, this, [](QWidget* wizard) { wizard->close(); });
+        main->trayMenu()->item(QStringLiteral("mnuCreateReminder"))->trigger();
+        QCOMPARE(wizards.size(), 1);
+        QVERIFY(!main->commandRunning());
+        // The toolbar's own create button runs the same command.
+        main->toolBar()->button(views::ReminderToolBar::CreateReminder)->click();
+        QCOMPARE(wizards.size(), 2);
+        QVERIFY(!main->commandRunning());
+    }
+
+    void toolBarHelpOpensTheHelpPage()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        m_opened.clear();
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
+        main->toolBar()->button(views::ReminderToolBar::OnlineHelp)->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.first().toString(), menu::helpAddress());
+        QVERIFY(m_opened.first().toString().startsWith(QStringLiteral("https://")));
+        QVERIFY(m_opened.first().toString().endsWith(QStringLiteral("/ReminderHelp.html")));
     }
 
     void surfaceMoveRestsTheButtonsAndHidesTheTip()

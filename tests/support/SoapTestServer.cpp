@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <optional>
 
 namespace testsupport {
 namespace {
@@ -124,6 +125,12 @@ void SoapTestServer::setAnswerDelay(int milliseconds)
 {
     QMutexLocker lock(&m_mutex);
     m_delayMs = milliseconds;
+}
+
+void SoapTestServer::setPage(const QByteArray& target, const Page& page)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pages.insert(target, page);
 }
 
 void SoapTestServer::setEventSink(std::function<void(const QString&)> sink)
@@ -300,6 +307,7 @@ void SoapTestServer::respond(QTcpSocket* socket, const Request& request)
     Description description;
     Answer answer;
     int delay;
+    std::optional<Page> page;
     QString destination;
     const bool isCall = request.method == "POST";
     if (isCall) {
@@ -313,10 +321,19 @@ void SoapTestServer::respond(QTcpSocket* socket, const Request& request)
         description = m_description;
         answer = m_answers.value(destination, m_defaultAnswer);
         delay = m_delayMs;
+        if (request.method == "GET" && m_pages.contains(request.target))
+            page = m_pages.value(request.target);
     }
     if (sink)
         sink(isCall ? QStringLiteral("call ") + destination : QStringLiteral("wsdl"));
 
+    if (page) {
+        if (page->silent)
+            return; // the connection stays open and silent
+        socket->write(httpAnswer(page->status, page->status == 200 ? "OK" : "Error", page->body));
+        socket->disconnectFromHost();
+        return;
+    }
     if (request.method == "GET" && request.target == "/Reminder/ReminderNotice.asmx?wsdl") {
         if (description == Description::Missing)
             socket->write(httpAnswer(404, "Not Found", QByteArray()));

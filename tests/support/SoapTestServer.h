@@ -57,6 +57,14 @@ public:
         bool qualified = true; // elementFormDefault="qualified"
     };
 
+    // A file served to GET requests for its path (besides the description).
+    struct Page
+    {
+        int status = 200;
+        QByteArray body;
+        bool silent = false; // reads the request and never answers
+    };
+
     struct Request
     {
         QByteArray method;
@@ -82,6 +90,7 @@ public:
     void setDefaultAnswer(Answer answer);
     void setAnswerFor(const QString& destination, Answer answer);
     void setAnswerDelay(int milliseconds);
+    void setPage(const QByteArray& target, const Page& page);
     // Called on the server's thread for each request as it arrives: "wsdl" or "call <destination>".
     void setEventSink(std::function<void(const QString&)> sink);
 
@@ -120,6 +129,7 @@ private:
     Description m_description = Description::Normal;
     Answer m_defaultAnswer = Answer::True;
     QHash<QString, Answer> m_answers;
+    QHash<QByteArray, Page> m_pages;
     int m_delayMs = 0;
     std::function<void(const QString&)> m_sink;
     QList<Request> m_requests;

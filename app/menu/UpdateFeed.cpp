@@ -1,0 +1,146 @@
+#include "app/menu/UpdateFeed.h"
+
+#include "app/remote/HttpsClient.h"
+#include "app/remote/ServiceSettings.h"
+#include "app/remote/XmlNames.h"
+#include "keldro/Version.h"
+
+#include <QThread>
+#include <memory>
+
+namespace menu {
+namespace {
+
+// The text of an element as a document reader gives it: all the character data inside it, in
+// order, without the white space around it.
+void collectText(const pugi::xml_node& node, QByteArray& into)
+{
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            into += child.value();
+        else if (child.type() == pugi::node_element)
+            collectText(child, into);
+    }
+}
+
+std::optional<QString> childText(const pugi::xml_node& element, const char* name)
+{
+    const pugi::xml_node child = element.child(name);
+    if (!child)
+        return std::nullopt;
+    QByteArray text;
+    collectText(child, text);
+    return QString::fromUtf8(text).trimmed();
+}
+
+} // namespace
+
+QString updateFeedAddress()
+{
+    return QStringLiteral("https://") + remote::webHost() + QStringLiteral("/AppUpdates.xml");
+}
+
+QString ownVersionText()
+{
+    return QStringLiteral("%1.%2").arg(keldro::version::Major).arg(keldro::version::Minor);
+}
+
+QString readFeedDocument(const QByteArray& document, const QString& appName, const QString& versionText)
+{
+    if (document.size() > kMaxFeedBytes)
+        return {};
+    pugi::xml_document feed;
+    if (!remote::xml::parseStrict(feed, document))
+        return {};
+    const pugi::xml_node apps = feed.child("Updates").child("Apps");
+    QString answer;
+    for (pugi::xml_node application : apps.children()) {
+        if (application.type() != pugi::node_element)
+            continue;
+        const std::optional<QString> name = childText(application, "AppName");
+        const std::optional<QString> version = childText(application, "AppVersion");
+        const std::optional<QString> download = childText(application, "AppDownload");
+        if (!name || !version || !download)
+            continue;
+        if (*name == appName && *version != versionText)
+            answer = *download;
+    }
+    return answer;
+}
+
+QString feedAnswer(const remote::HttpsAnswer& fetched, const QString& appName, const QString& versionText)
+{
+    using Outcome = remote::HttpsAnswer::Outcome;
+    switch (fetched.outcome) {
+    case Outcome::Complete:
+        // An error page is no feed.
+        if (fetched.status < 200 || fetched.status > 299)
+            return {};
+        return readFeedDocument(fetched.body, appName, versionText);
+    case Outcome::TooLarge:
+        return {};
+    case Outcome::NotHttps:
+    case Outcome::WrongThread:
+    case Outcome::TransportError:
+    case Outcome::TimedOut:
+    case Outcome::Interrupted:
+        break;
+    }
+    return kConnectError;
+}
+
+UpdateFeed::UpdateFeed(QObject* parent) : QObject(parent) {}
+
+UpdateFeed::~UpdateFeed()
+{
+    stop();
+}
+
+void UpdateFeed::setTimeLimit(int milliseconds)
+{
+    m_timeLimitMs = milliseconds > 0 ? milliseconds : kFeedTimeLimitMs;
+}
+
+bool UpdateFeed::ReadUpdateFeed(const QString& feedAddress, const QString& appName,
+                                const QString& versionText)
+{
+    if (m_thread)
+        return false;
+    auto fetched = std::make_shared<remote::HttpsAnswer>();
+    const QUrl url(feedAddress);
+    const std::optional<QList<QSslCertificate>> authorities =
+        remote::ServiceSettings::current().trustedAuthorities;
+    // The limit counts from the command, for the whole fetch: name look-up, connection, answer.
+    const QDeadlineTimer deadline(m_timeLimitMs, Qt::CoarseTimer);
+    m_thread = QThread::create([fetched, url, authorities, deadline] {
+        if (QThread::currentThread()->isInterruptionRequested())
+            return;
+        remote::HttpsClient client(authorities);
+        *fetched = client.get(url, kMaxFeedBytes, deadline);
+    });
+    m_thread->setObjectName(QStringLiteral("KeldroUpdateFeed"));
+    connect(m_thread, &QThread::finished, this, [this, fetched, appName, versionText] {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+        emit answered(feedAnswer(*fetched, appName, versionText));
+    });
+    m_thread->start();
+    return true;
+}
+
+void UpdateFeed::stop()
+{
+    if (!m_thread)
+        return;
+    // Ends the fetch's wait on its thread; the answer that the thread then posts goes with this
+    // object.
+    disconnect(m_thread, nullptr, this, nullptr);
+    m_thread->requestInterruption();
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+}
+
+} // namespace menu

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QThread;
+
+namespace remote {
+struct HttpsAnswer;
+}
+
+namespace menu {
+
+// What the update check asks the feed for, and how far a fetch may go.
+inline const QString kApplicationName = QStringLiteral("KeldroReminder");
+inline const QString kConnectError = QStringLiteral("ConnectError");
+constexpr qint64 kMaxFeedBytes = 1024 * 1024;
+constexpr int kFeedTimeLimitMs = 20000;
+
+// "https://" + the maker's web host + "/AppUpdates.xml"
+QString updateFeedAddress();
+
+// The running program's version as the feed writes it: major, a point, minor ("3.0").
+QString ownVersionText();
+
+// Reads a fetched feed. Of the first "Updates/Apps", every application element is looked at in
+// document order; one whose AppName is `appName` and whose AppVersion differs from `versionText`
+// (both exact, case counts) gives its AppDownload, and a later one overrides an earlier one. An
+// element that lacks one of the three is passed over. Empty when nothing matches or the document
+// is of no use: larger than kMaxFeedBytes, not well formed, or declaring a document type.
+QString readFeedDocument(const QByteArray& document, const QString& appName, const QString& versionText);
+
+// The answer of a finished fetch: "ConnectError" when no answer came (no connection, a refused
+// certificate, the time limit passed), the empty text when the answer is not a usable feed (an
+// error page, too large), else what readFeedDocument makes of it.
+QString feedAnswer(const remote::HttpsAnswer& fetched, const QString& appName, const QString& versionText);
+
+// ReadUpdateFeed: fetches the feed over HTTPS (the peer verified, through the user's proxy
+// settings) on a thread of its own, so the program goes on while it waits, and answers through
+// `answered` on this object's thread. The whole fetch is bounded in time and size.
+class UpdateFeed : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UpdateFeed(QObject* parent = nullptr);
+    // A fetch in flight is stopped; its answer is not delivered.
+    ~UpdateFeed() override;
+
+    // Starts a read; false (and nothing started) while one is in flight.
+    bool ReadUpdateFeed(const QString& feedAddress, const QString& appName, const QString& versionText);
+    bool isReading() const { return m_thread != nullptr; }
+
+    // The time limit of one fetch in milliseconds (kFeedTimeLimitMs unless changed).
+    void setTimeLimit(int milliseconds);
+    int timeLimit() const { return m_timeLimitMs; }
+
+signals:
+    // The empty text, "ConnectError" or the download address.
+    void answered(const QString& answer);
+
+private:
+    void stop();
+
+    QThread* m_thread = nullptr;
+    int m_timeLimitMs = kFeedTimeLimitMs;
+};
+
+} // namespace menu

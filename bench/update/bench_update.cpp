@@ -1,0 +1,158 @@
+// The update check against a feed service on 127.0.0.1:
+//   update_check      the time from the command to the answer, with the feed served (median)
+//   ui_stall_max      the longest time the user-interface thread went without serving its events
+//                     while a fetch against a server that never answers was out (target: 50 ms)
+//   connect_error_after  when that fetch gave up and answered "ConnectError" (limit: 20 s)
+//   ui_stall_max_idle the same measure over as long a time with nothing out: what the machine
+//                     itself costs (on a busy machine the scheduler alone makes gaps)
+#include "app/menu/UpdateFeed.h"
+#include "app/remote/ServiceSettings.h"
+#include "bench/support/BenchSupport.h"
+#include "tests/support/SoapTestServer.h"
+#include "tests/support/TestCertificates.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void isolate(const QString& root)
+{
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "KELDRO_DATA_DIR"}) {
+        const QString folder = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(folder);
+        qputenv(name, folder.toLocal8Bit());
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("no_proxy", "127.0.0.1,localhost");
+}
+
+const QByteArray kFeedPath = "/AppUpdates.xml";
+
+// Runs one read and returns its answer, serving events meanwhile.
+QString readOnce(menu::UpdateFeed& feed)
+{
+    QString answer;
+    QEventLoop loop;
+    QObject::connect(&feed, &menu::UpdateFeed::answered, &loop, [&](const QString& text) {
+        answer = text;
+        loop.quit();
+    });
+    if (!feed.ReadUpdateFeed(menu::updateFeedAddress(), menu::kApplicationName, menu::ownVersionText()))
+        return QStringLiteral("not started");
+    loop.exec();
+    return answer;
+}
+
+// The interface thread's heartbeat: the longest gap between two beats while it runs.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_beat, &QTimer::timeout, [this] {
+            m_longestMs = std::max(m_longestMs, m_sinceBeat.nsecsElapsed() / 1e6);
+            m_sinceBeat.restart();
+        });
+    }
+    void start()
+    {
+        m_longestMs = 0;
+        m_sinceBeat.start();
+        m_beat.start(1);
+    }
+    double stop()
+    {
+        m_beat.stop();
+        return m_longestMs;
+    }
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_sinceBeat;
+    double m_longestMs = 0;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 1;
+    isolate(root.path());
+    QApplication app(argc, argv);
+
+    QString error;
+    const auto certificates =
+        testsupport::TestCertificates::make(root.filePath(QStringLiteral("tls")), &error);
+    if (!certificates) {
+        std::fprintf(stderr, "bench_update: %s\n", qPrintable(error));
+        return 1;
+    }
+    testsupport::SoapTestServerThread service;
+    service.server().setIdentity(certificates->server.certificate, certificates->server.key);
+    if (!service.start())
+        return 1;
+    remote::setWebHost(service.server().host());
+    remote::setTrustedAuthorities(QList<QSslCertificate>{certificates->authority});
+
+    menu::UpdateFeed feed;
+
+    // A served feed naming a newer version.
+    service.server().setPage(kFeedPath, {200,
+                                         "<Updates><Apps><App><AppName>KeldroReminder</AppName>"
+                                         "<AppVersion>3.1</AppVersion><AppDownload>https://example.com/dl"
+                                         "</AppDownload></App></Apps></Updates>",
+                                         false});
+    std::vector<double> times;
+    for (int run = 0; run < 11; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const QString answer = readOnce(feed);
+        if (answer != QLatin1String("https://example.com/dl")) {
+            std::fprintf(stderr, "bench_update: answer \"%s\"\n", qPrintable(answer));
+            return 1;
+        }
+        if (run > 0) // the first one warms up (library loads, first TLS set-up)
+            times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+
+    // The machine alone, for as long as a fetch may wait.
+    Heartbeat heartbeat;
+    heartbeat.start();
+    {
+        QEventLoop idle;
+        QTimer::singleShot(feed.timeLimit(), &idle, &QEventLoop::quit);
+        idle.exec();
+    }
+    const double idleStallMs = heartbeat.stop();
+
+    // A server that takes the request and never answers: the fetch waits out its whole limit.
+    service.server().setPage(kFeedPath, {200, {}, true});
+    QElapsedTimer waited;
+    waited.start();
+    heartbeat.start();
+    const QString answer = readOnce(feed);
+    const double longestStallMs = heartbeat.stop();
+    const double waitedS = waited.nsecsElapsed() / 1e9;
+    if (answer != menu::kConnectError) {
+        std::fprintf(stderr, "bench_update: silent server gave \"%s\"\n", qPrintable(answer));
+        return 1;
+    }
+
+    bench::printFigure(QStringLiteral("update_check"), bench::median(times), QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("ui_stall_max"), longestStallMs, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("connect_error_after"), waitedS, QStringLiteral("s"));
+    bench::printFigure(QStringLiteral("ui_stall_max_idle"), idleStallMs, QStringLiteral("ms"));
+    return 0;
+}
