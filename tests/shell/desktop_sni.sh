@@ -146,7 +146,8 @@ menu=$(host_menu)
 sleep 0.5
 shot sni-host-menu
 read -r ux uy < <(origin "$menu")
-click_at $((ux + 60)) $((uy + 16)) # its first item
+click_at $((ux + 60)) $((uy + 41)) # its second item, below Create Reminder
+
 waitfor "the main window from the host's menu" viewable "$main"
 # The host's menu holds the pointer until it has gone.
 waitfor "the host's menu closed" sh -c "$(declare -f viewable host_menu); [ -z \"\$(host_menu)\" ]"
