@@ -10,62 +10,15 @@ set -euo pipefail
 
 program=$(readlink -f "$1")
 shots=${2:-${KELDRO_SCREENSHOTS:-}}
-limit=${KELDRO_DESKTOP_LIMIT:-90} # seconds any one step may take on a busy machine (not a timing)
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../support/desktop.sh"
+require_tools Xvfb trayer dunst dbus-launch xdotool xwininfo
 
-for tool in Xvfb trayer dunst dbus-launch xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/install-deps.sh)"; exit 1; }
-done
+start_display
+start_session_bus
+start_dunst
+start_trayer
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local status=$?
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  sleep 0.3
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill -9 "${pids[i]}" 2>/dev/null || true; done
-  if [ $status -ne 0 ]; then
-    echo "--- program output"; cat "$work"/program*.log 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; exit 1; }
-step() { echo "-- $*"; }
-waitfor() {
-  local what=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $end ] || fail "waited too long for: $what"
-    sleep 0.1
-  done
-}
-shot() { [ -n "$shots" ] && mkdir -p "$shots" && import -window root "$shots/$1.png" || true; }
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-waitfor "the virtual display" test -s "$work/display"
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-dunst >"$work/dunst.log" 2>&1 &
-pids+=($!)
-waitfor "the notification daemon" sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications | grep -q true'
-
-trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true --transparent false \
-  --tint 0x2c4a76 >"$work/trayer.log" 2>&1 &
-pids+=($!)
-waitfor "the tray host" sh -c "xwininfo -root -tree | grep -q '\"panel\": (\"panel\" \"trayer\")'"
-panel=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {print $1; exit}')
-
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-export KELDRO_DATA_DIR="$work/reminders"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$KELDRO_DATA_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-registry="$XDG_CONFIG_HOME/Keldro/registry.json"
+isolate_folders
 # The maker's web host: a loopback port where nothing listens (port 1 needs privileges to serve).
 export KELDRO_WEB_HOST=127.0.0.1:1
 # No web page may leave the test: the desktop's handler is a script that only notes the address.
@@ -76,12 +29,6 @@ SCRIPT
 chmod +x "$work/open.sh"
 export BROWSER="$work/open.sh"
 
-top_window() { xwininfo -root -children | grep -F " \"$1\": (" | awk '{print $1; exit}'; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-gone_or_unmapped() { ! xwininfo -id "$1" >/dev/null 2>&1 || xwininfo -id "$1" | grep -q 'Map State: IsUnMapped'; }
-origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
-icon_window() { xwininfo -tree -id "$panel" | awk '/\("KeldroReminder" "KeldroReminder"\)/ {print $1; exit}'; }
-docked() { [ -n "$(icon_window)" ]; }
 # The pop-up menu: a window of the program, on screen, with no title of its own.
 menu_window() {
   xwininfo -root -children | awk '/"KeldroReminder": \("KeldroReminder" "KeldroReminder"\)/ {print $1}' |
@@ -95,21 +42,10 @@ open_menu() {
   xdotool mousemove $((x + 11)) $((y + 11)) sleep 0.2 click 3
   waitfor "the tray menu" menu_up
 }
-box_window() { xwininfo -root -children | awk '/"Keldro Reminder": \("KeldroReminder"/ && / 372x117\+/ {print $1; exit}'; }
-box_up() { local b; b=$(box_window); [ -n "$b" ] && viewable "$b"; }
-setting() {
-  [ -f "$registry" ] || return 0
-  awk -v name="\"$1\": {" '
-    index($0, name) { found = 1; next }
-    found && /"data":/ {
-      sub(/^[^:]*: *"/, ""); sub(/",? *$/, ""); sub(/\\u0000$/, ""); printf "%s", $0; exit
-    }' "$registry"
-}
 
 step "start"
-"$program" >"$work/program.log" 2>&1 &
-main_pid=$!
-pids+=($main_pid)
+launch program.log "$program"
+main_pid=$launched
 waitfor "the bell docked in the tray" docked
 main=$(top_window "Keldro Reminders")
 [ -n "$main" ] || fail "no main window"
@@ -124,7 +60,7 @@ shot menu
 
 step "About: its window, closed by its Close button"
 xdotool key a
-waitfor "the About window" sh -c "xwininfo -root -children | grep -q '\"About Keldro Reminder\":'"
+waitfor "the About window" has_top_window "About Keldro Reminder"
 about=$(top_window "About Keldro Reminder")
 waitfor "the About window on screen" viewable "$about"
 waitfor "the menu gone" menu_down
@@ -149,7 +85,7 @@ docked || fail "the bell left the tray"
 step "View Reminders: the information window, then the main window"
 open_menu
 xdotool key v
-waitfor "the information window" sh -c "xwininfo -root -children | grep -q '\"Keldro Reminder Info\":'"
+waitfor "the information window" has_top_window "Keldro Reminder Info"
 info=$(top_window "Keldro Reminder Info")
 waitfor "the information window on screen" viewable "$info"
 read -r ix iy < <(origin "$info")
@@ -157,10 +93,9 @@ xdotool mousemove $((ix + 367)) $((iy + 242)) sleep 0.2 click 1
 waitfor "the main window" viewable "$main"
 
 step "Close, No: nothing changes"
-question_up() { local q; q=$(top_window "Keldro Reminder - Question"); [ -n "$q" ] && viewable "$q"; }
 open_menu
 xdotool key Up sleep 0.2 key Return
-waitfor "the question" question_up
+waitfor "the question" shown "Keldro Reminder - Question"
 question=$(top_window "Keldro Reminder - Question")
 shot question
 read -r qx qy < <(origin "$question")
@@ -173,16 +108,11 @@ docked || fail "the bell left the tray after No"
 step "Close, Yes: the exit sequence"
 open_menu
 xdotool key Up sleep 0.2 key Return
-waitfor "the question" question_up
+waitfor "the question" shown "Keldro Reminder - Question"
 question=$(top_window "Keldro Reminder - Question")
 read -r qx qy < <(origin "$question")
 xdotool mousemove $((qx + 143)) $((qy + 99)) sleep 0.2 click 1 # Yes
-waitfor "the program to end" sh -c "! kill -0 $main_pid"
-set +e
-wait $main_pid
-status=$?
-set -e
-[ $status -eq 0 ] || fail "the program ended with status $status"
+ends_cleanly $main_pid "the program"
 [ "$(setting ReminderHwnd)" = " " ] || fail "ReminderHwnd is '$(setting ReminderHwnd)' after the exit sequence"
 ! docked || fail "the bell is still in the tray"
 [ ! -s "$work/opened.txt" ] || fail "a web page was opened: $(cat "$work/opened.txt")"
