@@ -154,8 +154,9 @@ box_window() { xwininfo -root -children | awk '/"Keldro Reminder": \("KeldroRemi
 box_up() { local b; b=$(box_window); [ -n "$b" ] && viewable "$b"; }
 box_exists() { [ -n "$(box_window)" ]; }
 
-# The bell in trayer's panel.
-icon_window() { xwininfo -tree -id "$panel" | awk '/\("KeldroReminder" "KeldroReminder"\)/ {print $1; exit}'; }
+# The bell in trayer's panel: a window of class "KeldroReminder" (its instance name is that of the
+# executable, which differs once installed).
+icon_window() { xwininfo -tree -id "$panel" | awk '/ "KeldroReminder"\)/ {print $1; exit}'; }
 docked() { [ -n "$(icon_window)" ]; }
 
 # Pointer and pictures.
