@@ -12,11 +12,11 @@
 #include "app/scheduler/ReminderFiring.h"
 #include "app/scheduler/WallClock.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/Heartbeat.h"
 #include "tests/support/SoapTestServer.h"
 #include "tests/support/TestCertificates.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -51,20 +51,6 @@ private:
     scheduler::DorliskAlertPresenter m_dorlisk;
 };
 
-void isolate(const QString& root)
-{
-    // Settings and registrations of the run stay in a folder of its own.
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "KELDRO_DATA_DIR"}) {
-        const QString folder = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(folder);
-        qputenv(name, folder.toLocal8Bit());
-    }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("no_proxy", "127.0.0.1,localhost");
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -72,7 +58,7 @@ int main(int argc, char* argv[])
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    isolate(root.path());
+    bench::isolateFolders(root.path());
     QApplication app(argc, argv);
 
     QString error;
@@ -102,23 +88,11 @@ int main(int argc, char* argv[])
     scheduler::ReminderFiring firing(alert, sender, media);
 
     // The interface thread's heartbeat: the longest gap between two beats while sends are out.
-    double longestStallMs = 0;
-    bool sendsOut = false;
-    QElapsedTimer sinceBeat;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const double gap = sinceBeat.nsecsElapsed() / 1e6;
-        sinceBeat.restart();
-        // Only gaps with sends out at both ends: the alert that follows the last answer is not
-        // part of the sends.
-        const bool out = sender.pending() > 0;
-        if (sendsOut && out)
-            longestStallMs = std::max(longestStallMs, gap);
-        sendsOut = out;
-    });
-    sinceBeat.start();
-    beat.start(1);
+    // Only gaps with sends out at both ends: the alert that follows the last answer is not part
+    // of the sends.
+    bench::Heartbeat heartbeat;
+    heartbeat.setCountedWhile([&] { return sender.pending() > 0; });
+    heartbeat.start();
 
     const int runs = 11; // the first one warms up (library loads, first TLS set-up)
     std::vector<double> times;
@@ -140,7 +114,7 @@ int main(int argc, char* argv[])
             window->close();
         QCoreApplication::processEvents();
     }
-    beat.stop();
+    const double longestStallMs = heartbeat.stop();
     if (service.server().calls() != 3 * runs) {
         std::fprintf(stderr, "bench_fire: %d calls instead of %d\n", service.server().calls(), 3 * runs);
         return 1;

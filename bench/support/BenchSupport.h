@@ -6,6 +6,11 @@
 
 namespace bench {
 
+// Points the settings, data, cache, state and runtime folders of the run, and the reminders
+// folder, into `root`, so that nothing of the user's is read or written; picks the offscreen
+// platform when there is no display; keeps loopback addresses away from any proxy.
+void isolateFolders(const QString& root);
+
 // Prints one figure: "name value unit".
 void printFigure(const QString& name, double value, const QString& unit);
 

@@ -8,11 +8,11 @@
 #include "app/menu/UpdateFeed.h"
 #include "app/remote/ServiceSettings.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/Heartbeat.h"
 #include "tests/support/SoapTestServer.h"
 #include "tests/support/TestCertificates.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -21,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-void isolate(const QString& root)
-{
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "KELDRO_DATA_DIR"}) {
-        const QString folder = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(folder);
-        qputenv(name, folder.toLocal8Bit());
-    }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("no_proxy", "127.0.0.1,localhost");
-}
 
 const QByteArray kFeedPath = "/AppUpdates.xml";
 
@@ -52,36 +39,6 @@ QString readOnce(menu::UpdateFeed& feed)
     return answer;
 }
 
-// The interface thread's heartbeat: the longest gap between two beats while it runs.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_beat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_beat, &QTimer::timeout, [this] {
-            m_longestMs = std::max(m_longestMs, m_sinceBeat.nsecsElapsed() / 1e6);
-            m_sinceBeat.restart();
-        });
-    }
-    void start()
-    {
-        m_longestMs = 0;
-        m_sinceBeat.start();
-        m_beat.start(1);
-    }
-    double stop()
-    {
-        m_beat.stop();
-        return m_longestMs;
-    }
-
-private:
-    QTimer m_beat;
-    QElapsedTimer m_sinceBeat;
-    double m_longestMs = 0;
-};
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -89,7 +46,7 @@ int main(int argc, char* argv[])
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    isolate(root.path());
+    bench::isolateFolders(root.path());
     QApplication app(argc, argv);
 
     QString error;
@@ -128,7 +85,7 @@ int main(int argc, char* argv[])
     }
 
     // The machine alone, for as long as a fetch may wait.
-    Heartbeat heartbeat;
+    bench::Heartbeat heartbeat;
     heartbeat.start();
     {
         QEventLoop idle;

@@ -17,9 +17,7 @@
 #include "controls/HoverButton.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -31,19 +29,6 @@ namespace {
 
 constexpr int kReminders = 10000;
 constexpr int kRuns = 21;
-
-void isolate(const QString& root)
-{
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR", "KELDRO_DATA_DIR"}) {
-        const QString folder = root + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, folder.toLocal8Bit());
-    }
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
 
 bool writeReminders()
 {
@@ -74,7 +59,7 @@ int main(int argc, char* argv[])
     QTemporaryDir root;
     if (!root.isValid())
         return 1;
-    isolate(root.path());
+    bench::isolateFolders(root.path());
     QApplication app(argc, argv);
     app.setFont(dialogs::WindowLook::windowFont());
     if (!writeReminders()) {
