@@ -5,7 +5,6 @@
 //   fire_to_alert_silent_service  the same with a service that never answers (the alert waits 5 s
 //                  at most for the sends)
 #include "app/remote/RemoteSender.h"
-#include "app/remote/ServiceSettings.h"
 #include "app/scheduler/DorliskAlertPresenter.h"
 #include "app/scheduler/MediaPlayer.h"
 #include "app/scheduler/ReminderClock.h"
@@ -13,8 +12,8 @@
 #include "app/scheduler/WallClock.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Heartbeat.h"
+#include "bench/support/LoopbackService.h"
 #include "tests/support/SoapTestServer.h"
-#include "tests/support/TestCertificates.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,18 +61,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
 
     QString error;
-    const auto certificates =
-        testsupport::TestCertificates::make(root.filePath(QStringLiteral("tls")), &error);
-    if (!certificates) {
+    testsupport::SoapTestServerThread service;
+    if (!bench::startLoopbackService(service, root.filePath(QStringLiteral("tls")), &error)) {
         std::fprintf(stderr, "bench_fire: %s\n", qPrintable(error));
         return 1;
     }
-    testsupport::SoapTestServerThread service;
-    service.server().setIdentity(certificates->server.certificate, certificates->server.key);
-    if (!service.start())
-        return 1;
-    remote::setWebHost(service.server().host());
-    remote::setTrustedAuthorities(QList<QSslCertificate>{certificates->authority});
 
     store::Alarms alarms;
     alarms.Add(QStringLiteral("Team meeting"), QStringLiteral("Room 4, bring the figures"),
@@ -94,10 +86,9 @@ int main(int argc, char* argv[])
     heartbeat.setCountedWhile([&] { return sender.pending() > 0; });
     heartbeat.start();
 
-    const int runs = 11; // the first one warms up (library loads, first TLS set-up)
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        // A fresh clock each run: one that already fired in this minute would not fire again.
+    // One tick of a fresh clock (one that already fired in this minute would not fire again),
+    // serving events until the reminder has fired.
+    const auto fireOnce = [&] {
         scheduler::ReminderClock tmrClock(clock);
         tmrClock.setAlarmsProvider([&]() -> const store::Alarms& { return alarms; });
         tmrClock.setFireCallback(firing.fireCallback());
@@ -108,6 +99,12 @@ int main(int argc, char* argv[])
         tmrClock.evaluate(clock.at);
         if (firing.pending() > 0)
             loop.exec();
+    };
+
+    const int runs = 11; // the first one warms up (library loads, first TLS set-up)
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        fireOnce();
         if (run > 0)
             times.push_back(alert.elapsedMs);
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -125,17 +122,8 @@ int main(int argc, char* argv[])
     // A service that takes the calls and never answers: the alert does not wait for the sends.
     service.server().setDefaultAnswer(testsupport::SoapTestServer::Answer::Nothing);
     {
-        scheduler::ReminderClock tmrClock(clock);
-        tmrClock.setAlarmsProvider([&]() -> const store::Alarms& { return alarms; });
-        tmrClock.setFireCallback(firing.fireCallback());
-        QEventLoop loop;
-        QObject::connect(&firing, &scheduler::ReminderFiring::reminderFired, &loop, &QEventLoop::quit);
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        alert.sinceTick.start();
         alert.elapsedMs = -1;
-        tmrClock.evaluate(clock.at);
-        if (firing.pending() > 0)
-            loop.exec();
+        fireOnce();
         if (alert.elapsedMs < 0) {
             std::fprintf(stderr, "bench_fire: no alert with a silent service\n");
             return 1;

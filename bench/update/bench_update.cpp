@@ -6,11 +6,10 @@
 //   ui_stall_max_idle the same measure over as long a time with nothing out: what the machine
 //                     itself costs (on a busy machine the scheduler alone makes gaps)
 #include "app/menu/UpdateFeed.h"
-#include "app/remote/ServiceSettings.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Heartbeat.h"
+#include "bench/support/LoopbackService.h"
 #include "tests/support/SoapTestServer.h"
-#include "tests/support/TestCertificates.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,18 +49,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
 
     QString error;
-    const auto certificates =
-        testsupport::TestCertificates::make(root.filePath(QStringLiteral("tls")), &error);
-    if (!certificates) {
+    testsupport::SoapTestServerThread service;
+    if (!bench::startLoopbackService(service, root.filePath(QStringLiteral("tls")), &error)) {
         std::fprintf(stderr, "bench_update: %s\n", qPrintable(error));
         return 1;
     }
-    testsupport::SoapTestServerThread service;
-    service.server().setIdentity(certificates->server.certificate, certificates->server.key);
-    if (!service.start())
-        return 1;
-    remote::setWebHost(service.server().host());
-    remote::setTrustedAuthorities(QList<QSslCertificate>{certificates->authority});
 
     menu::UpdateFeed feed;
 
