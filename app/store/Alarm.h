@@ -21,6 +21,9 @@ public:
     {
     }
 
+    // The five texts in the order above, in their compact form or not.
+    explicit Alarm(const std::array<CompactText::TextRef, 5>& texts) : m_texts(texts) {}
+
     QString AlarmName() const { return m_texts.text(kName); }
     void setAlarmName(const QString& vData) { m_texts.setText(kName, vData); }
     QString AlarmDescription() const { return m_texts.text(kDescription); }

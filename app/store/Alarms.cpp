@@ -24,7 +24,7 @@ AlarmsStatus Alarms::Add(Alarm fields, const QString& AlarmID, AlarmPtr* added)
 
 AlarmsStatus Alarms::AddUnderNameKey(Alarm fields, AlarmPtr* added)
 {
-    if (!m_keys.appendPrefixed(QLatin1Char('k'), fields.AlarmName()))
+    if (!m_keys.appendPrefixed(QLatin1Char('k'), fields.nameRef()))
         return AlarmsStatus::DuplicateKey;
     auto record = std::make_shared<Alarm>(std::move(fields));
     m_records.push_back(record);

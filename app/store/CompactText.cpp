@@ -49,6 +49,35 @@ bool fitsLatin1(QStringView text)
     return true;
 }
 
+bool fitsLatin1(TextRef text)
+{
+    if (!text.wide)
+        return true;
+    for (qsizetype i = 0; i < text.size; ++i) {
+        if (text.at(i) > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+TextRef writeCompact(TextRef text, bool wide, char* out)
+{
+    if (text.size == 0)
+        return {out, 0, wide};
+    if (text.wide == wide) {
+        std::memcpy(out, text.data, size_t(text.bytes()));
+    } else if (wide) {
+        for (qsizetype i = 0; i < text.size; ++i) {
+            const char16_t unit = static_cast<unsigned char>(text.data[i]);
+            std::memcpy(out + i * 2, &unit, sizeof unit);
+        }
+    } else {
+        for (qsizetype i = 0; i < text.size; ++i)
+            out[i] = static_cast<char>(text.at(i));
+    }
+    return {out, text.size, wide};
+}
+
 TextRef writeCompact(QStringView text, bool wide, char* out)
 {
     if (text.isEmpty())

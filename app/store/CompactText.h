@@ -34,6 +34,7 @@ struct TextRef
 
 // True when every character is in Latin-1, so the text can be kept one byte a character.
 bool fitsLatin1(QStringView text);
+bool fitsLatin1(TextRef text);
 // Bytes the text takes in its compact form.
 inline qsizetype compactBytes(QStringView text)
 {
@@ -41,6 +42,8 @@ inline qsizetype compactBytes(QStringView text)
 }
 // Writes the compact form of the text at `out` (compactBytes(text) bytes) and returns a view of it.
 TextRef writeCompact(QStringView text, bool wide, char* out);
+// The same from a text in either form; `wide` false needs a text that fits Latin-1.
+TextRef writeCompact(TextRef text, bool wide, char* out);
 
 // Equal texts, character for character.
 bool equal(TextRef a, TextRef b);

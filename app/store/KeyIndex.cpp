@@ -50,13 +50,17 @@ bool KeyIndex::append(QStringView key)
     return insert(TextRef::of(key), [&] { return m_texts.add(key); });
 }
 
-bool KeyIndex::appendPrefixed(QChar head, QStringView tail)
+bool KeyIndex::appendPrefixed(QChar head, TextRef tail)
 {
-    // The key is looked up as one text; a short one is put together on the stack.
-    QVarLengthArray<QChar, 128> key;
-    key.append(head);
-    key.append(tail.data(), tail.size());
-    return insert(TextRef::of(QStringView(key.data(), key.size())), [&] { return m_texts.add(head, tail); });
+    // The key is looked up as one text, put together on the stack in the tail's form.
+    const bool wide = tail.wide || head.unicode() > 0xFF;
+    const qsizetype unit = wide ? 2 : 1;
+    QVarLengthArray<char, 256> key((tail.size + 1) * unit);
+    const QChar first[1] = {head};
+    CompactText::writeCompact(QStringView(first, 1), wide, key.data());
+    const TextRef rest = CompactText::writeCompact(tail, wide, key.data() + unit);
+    const TextRef whole{key.data(), rest.size + 1, wide};
+    return insert(whole, [&] { return m_texts.add(head, tail); });
 }
 
 void KeyIndex::appendUnkeyed()

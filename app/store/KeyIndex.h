@@ -21,7 +21,11 @@ public:
     // Appends a key for the next position; false, changing nothing, when it is already filed.
     bool append(QStringView key);
     // Appends the key `head` + `tail` without making its text first.
-    bool appendPrefixed(QChar head, QStringView tail);
+    bool appendPrefixed(QChar head, QStringView tail)
+    {
+        return appendPrefixed(head, CompactText::TextRef::of(tail));
+    }
+    bool appendPrefixed(QChar head, CompactText::TextRef tail);
     // Appends a position without a key.
     void appendUnkeyed();
     // The key at a position; empty when the position has none.

@@ -18,7 +18,14 @@ class PackedTexts
 {
 public:
     PackedTexts() = default;
-    explicit PackedTexts(const std::array<QStringView, N>& texts) { pack(texts); }
+    explicit PackedTexts(const std::array<QStringView, N>& texts)
+    {
+        std::array<CompactText::TextRef, N> refs;
+        for (size_t i = 0; i < N; ++i)
+            refs[i] = CompactText::TextRef::of(texts[i]);
+        pack(refs);
+    }
+    explicit PackedTexts(const std::array<CompactText::TextRef, N>& texts) { pack(texts); }
     PackedTexts(const PackedTexts& other) { copyFrom(other); }
     PackedTexts(PackedTexts&&) noexcept = default;
     PackedTexts& operator=(const PackedTexts& other)
@@ -41,17 +48,12 @@ public:
 
     void setText(size_t i, QStringView text)
     {
-        std::array<QString, N> kept;
-        std::array<QStringView, N> texts;
-        for (size_t k = 0; k < N; ++k) {
-            if (k == i) {
-                texts[k] = text;
-            } else {
-                kept[k] = ref(k).toString();
-                texts[k] = kept[k];
-            }
-        }
-        pack(texts);
+        std::array<CompactText::TextRef, N> texts;
+        for (size_t k = 0; k < N; ++k)
+            texts[k] = k == i ? CompactText::TextRef::of(text) : ref(k);
+        PackedTexts repacked;
+        repacked.pack(texts); // reads this block, so it is replaced only afterwards
+        m_block = std::move(repacked.m_block);
     }
 
     bool operator==(const PackedTexts& other) const
@@ -79,12 +81,12 @@ private:
     }
     bool wide() const { return m_block[N * sizeof(quint32)] != 0; }
 
-    void pack(const std::array<QStringView, N>& texts)
+    void pack(const std::array<CompactText::TextRef, N>& texts)
     {
         qsizetype total = 0;
         bool isWide = false;
-        for (QStringView text : texts) {
-            total += text.size();
+        for (const CompactText::TextRef& text : texts) {
+            total += text.size;
             isWide = isWide || !CompactText::fitsLatin1(text);
         }
         if (total == 0) {
@@ -98,8 +100,8 @@ private:
         quint32 at = 0;
         for (size_t i = 0; i < N; ++i) {
             CompactText::writeCompact(texts[i], isWide, out);
-            out += isWide ? texts[i].size() * 2 : texts[i].size();
-            at += quint32(texts[i].size());
+            out += isWide ? texts[i].size * 2 : texts[i].size;
+            at += quint32(texts[i].size);
             std::memcpy(block.get() + i * sizeof(quint32), &at, sizeof at);
         }
         block[N * sizeof(quint32)] = isWide ? 1 : 0;

@@ -18,22 +18,22 @@ char* TextArena::append(qsizetype bytes, bool wide, Handle& handle, qsizetype si
     return m_bytes.data() + offset;
 }
 
-TextArena::Handle TextArena::add(QStringView text)
+TextArena::Handle TextArena::add(CompactText::TextRef text)
 {
     Handle handle;
-    if (text.isEmpty())
+    if (text.size == 0)
         return handle;
     const bool wide = !CompactText::fitsLatin1(text);
-    char* out = append(wide ? text.size() * 2 : text.size(), wide, handle, text.size());
+    char* out = append(wide ? text.size * 2 : text.size, wide, handle, text.size);
     CompactText::writeCompact(text, wide, out);
     return handle;
 }
 
-TextArena::Handle TextArena::add(QChar head, QStringView tail)
+TextArena::Handle TextArena::add(QChar head, CompactText::TextRef tail)
 {
     Handle handle;
     const bool wide = head.unicode() > 0xFF || !CompactText::fitsLatin1(tail);
-    const qsizetype size = tail.size() + 1;
+    const qsizetype size = tail.size + 1;
     char* out = append(wide ? size * 2 : size, wide, handle, size);
     const QChar first[1] = {head};
     CompactText::writeCompact(QStringView(first, 1), wide, out);

@@ -28,8 +28,10 @@ public:
     };
 
     // Adds a text (or `head` followed by `tail`, without making that text first).
-    Handle add(QStringView text);
-    Handle add(QChar head, QStringView tail);
+    Handle add(QStringView text) { return add(CompactText::TextRef::of(text)); }
+    Handle add(CompactText::TextRef text);
+    Handle add(QChar head, QStringView tail) { return add(head, CompactText::TextRef::of(tail)); }
+    Handle add(QChar head, CompactText::TextRef tail);
 
     CompactText::TextRef ref(Handle handle) const;
     QString text(Handle handle) const { return ref(handle).toString(); }
