@@ -7,9 +7,9 @@
 // the desktop's notification service itself. The program is ready when both have happened: the
 // tray host has taken in its icon (the icon window leaves the root window), and its "loaded and
 // running" balloon has arrived (it is sent once the reminders are loaded); the floor, which shows
-// no balloon, when its icon is docked. Then each idles for a minute (KELDRO_BENCH_IDLE_SECONDS)
-// while its CPU time and voluntary context switches are counted; its proportional set size is read
-// at the end.
+// no balloon, when its icon is docked. Then both idle side by side for a minute
+// (KELDRO_BENCH_IDLE_SECONDS) while the CPU time and voluntary context switches of each are
+// counted; their proportional set sizes are read at the end, at one moment.
 //
 // Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min; ready_floor ms,
 // pss_floor MiB, idle_cpu_floor_per_min ms, idle_wakeups_floor_per_min; ready_ratio, pss_ratio,
@@ -36,8 +36,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVariantMap>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -318,9 +320,17 @@ public:
 
     const QProcessEnvironment& environment() const { return m_environment; }
 
-    // Starts a program in a world of its own under `home`, waits until it is ready, lets it settle,
-    // counts its idle period and reads its memory; then ends it.
-    Figures measure(const QString& executable, const QDir& home, bool waitForBalloon, int idleSeconds)
+    // A program started by measure(), still running.
+    struct Running
+    {
+        QString executable;
+        std::unique_ptr<QProcess> process;
+        Figures figures;
+    };
+
+    // Starts a program in a world of its own under `home`, waits until it is ready, lets it settle
+    // and reads its resident memory. It goes on running.
+    Running start(const QString& executable, const QDir& home, bool waitForBalloon)
     {
         for (const char* folder : {"config", "data", "runtime", "reminders"})
             home.mkpath(QLatin1String(folder));
@@ -332,7 +342,10 @@ public:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
         environment.insert(QStringLiteral("KELDRO_DATA_DIR"), home.filePath(QStringLiteral("reminders")));
-        QProcess program;
+        Running running;
+        running.executable = executable;
+        running.process = std::make_unique<QProcess>();
+        QProcess& program = *running.process;
         program.setProcessEnvironment(environment);
         program.setProgram(executable);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -349,33 +362,53 @@ public:
             fail(
                 QStringLiteral("%1 did not dock its icon%2")
                     .arg(executable, waitForBalloon ? QStringLiteral(" and load its reminders") : QString()));
-        Figures figures;
         const qint64 readyAt =
             waitForBalloon ? std::max(*m_dock.dockedAt, *m_service.loadedAt) : *m_dock.dockedAt;
-        figures.readyMs = static_cast<double>(readyAt - startedAt) / 1e6;
+        running.figures.readyMs = static_cast<double>(readyAt - startedAt) / 1e6;
 
-        // Idle: let start-up settle, then count a whole idle period.
-        const qint64 pid = program.processId();
+        // Let start-up settle.
         waitUntil([] { return false; }, 3000);
-        figures.residentMiB = statusMiB(pid, "VmRSS:");
-        figures.peakResidentMiB = statusMiB(pid, "VmHWM:");
-        IdleMeter meter;
-        meter.start(sample(pid));
+        const qint64 pid = program.processId();
+        running.figures.residentMiB = statusMiB(pid, "VmRSS:");
+        running.figures.peakResidentMiB = statusMiB(pid, "VmHWM:");
+        return running;
+    }
+
+    // Counts a whole idle period of programs running side by side, then reads their proportional
+    // set sizes at one moment, so that what they share with each other and with the rest of the
+    // machine is divided alike for all of them.
+    static void idle(const std::vector<Running*>& programs, int idleSeconds)
+    {
+        std::vector<IdleMeter> meters(programs.size());
+        for (size_t i = 0; i < programs.size(); ++i)
+            meters[i].start(sample(programs[i]->process->processId()));
         QDeadlineTimer idle(idleSeconds * 1000);
-        while (!idle.hasExpired() && program.state() == QProcess::Running) {
+        const auto allRunning = [&] {
+            return std::all_of(programs.begin(), programs.end(),
+                               [](Running* p) { return p->process->state() == QProcess::Running; });
+        };
+        while (!idle.hasExpired() && allRunning()) {
             QThread::msleep(250);
-            meter.update(sample(pid));
+            for (size_t i = 0; i < programs.size(); ++i)
+                meters[i].update(sample(programs[i]->process->processId()));
         }
-        figures.pssMiB = pssMiB(pid);
-        if (program.state() != QProcess::Running)
-            fail(QStringLiteral("%1 ended while idle").arg(executable));
-        if (idleSeconds > 0) {
-            const double perMinute = 60.0 / idleSeconds;
-            figures.idleCpuMsPerMin = meter.cpuMs() * perMinute;
-            figures.idleWakeupsPerMin = static_cast<double>(meter.wakeups()) * perMinute;
+        for (size_t i = 0; i < programs.size(); ++i) {
+            Running& running = *programs[i];
+            if (running.process->state() != QProcess::Running)
+                fail(QStringLiteral("%1 ended while idle").arg(running.executable));
+            running.figures.pssMiB = pssMiB(running.process->processId());
+            if (idleSeconds > 0) {
+                const double perMinute = 60.0 / idleSeconds;
+                running.figures.idleCpuMsPerMin = meters[i].cpuMs() * perMinute;
+                running.figures.idleWakeupsPerMin = static_cast<double>(meters[i].wakeups()) * perMinute;
+            }
         }
-        stop(program);
-        return figures;
+    }
+
+    static Figures finish(Running& running)
+    {
+        stop(*running.process);
+        return running.figures;
     }
 
 private:
@@ -437,10 +470,14 @@ int main(int argc, char* argv[])
         fail(QStringLiteral("the tray host did not start"));
 
     const QString programPath = QStringLiteral(KELDRO_PROGRAM);
-    const Figures program =
-        desktop.measure(programPath, QDir(root.filePath(QStringLiteral("program"))), true, idleSeconds);
-    const Figures floor = desktop.measure(QStringLiteral(KELDRO_FLOOR),
-                                          QDir(root.filePath(QStringLiteral("floor"))), false, idleSeconds);
+    // The program and the floor, each started on its own, then idle side by side.
+    Desktop::Running programRun =
+        desktop.start(programPath, QDir(root.filePath(QStringLiteral("program"))), true);
+    Desktop::Running floorRun =
+        desktop.start(QStringLiteral(KELDRO_FLOOR), QDir(root.filePath(QStringLiteral("floor"))), false);
+    Desktop::idle({&programRun, &floorRun}, idleSeconds);
+    const Figures program = Desktop::finish(programRun);
+    const Figures floor = Desktop::finish(floorRun);
 
     bench::printFigure(QStringLiteral("ready_1000"), program.readyMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("pss_idle"), program.pssMiB, QStringLiteral("MiB"));
@@ -456,8 +493,12 @@ int main(int argc, char* argv[])
                        ratio(program.idleCpuMsPerMin, floor.idleCpuMsPerMin), QString());
 
     // Memory at scale: the same program with no reminders and with 100,000, once start-up settled.
-    const Figures empty = desktop.measure(programPath, QDir(root.filePath(QStringLiteral("empty"))), true, 0);
-    const Figures large = desktop.measure(programPath, QDir(root.filePath(QStringLiteral("large"))), true, 0);
+    Desktop::Running emptyRun =
+        desktop.start(programPath, QDir(root.filePath(QStringLiteral("empty"))), true);
+    const Figures empty = Desktop::finish(emptyRun);
+    Desktop::Running largeRun =
+        desktop.start(programPath, QDir(root.filePath(QStringLiteral("large"))), true);
+    const Figures large = Desktop::finish(largeRun);
     bench::printFigure(QStringLiteral("ready_100000"), large.readyMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("rss_program_0"), empty.residentMiB, QStringLiteral("MiB"));
     bench::printFigure(QStringLiteral("rss_program_100000"), large.residentMiB, QStringLiteral("MiB"));
