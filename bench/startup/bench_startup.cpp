@@ -13,7 +13,8 @@
 //
 // Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min; ready_floor ms,
 // pss_floor MiB, idle_cpu_floor_per_min ms, idle_wakeups_floor_per_min; ready_ratio, pss_ratio,
-// idle_cpu_ratio (the program's figure over the floor's); ready_100000 ms, rss_program_0 MiB and
+// idle_cpu_ratio (the program's figure over the floor's); startup_cpu_1000 and startup_cpu_floor ms
+// (the CPU time each used to start, less reliant on a quiet machine than the ready times); ready_100000 ms, rss_program_0 MiB and
 // rss_program_100000 MiB (resident, settled after start-up), rss_steady_100000 MiB (the second less
 // the first) and rss_peak_100000 MiB (the peak resident set of the program with 100,000 reminders
 // less the resident set of the program with none).
@@ -303,6 +304,7 @@ struct Figures
     double idleWakeupsPerMin = 0;
     double residentMiB = 0;
     double peakResidentMiB = 0;
+    double startupCpuMs = 0; // CPU time of the threads still there once start-up settled
 };
 
 // The desktop every measured program runs on, shared by all of them.
@@ -371,6 +373,9 @@ public:
         const qint64 pid = program.processId();
         running.figures.residentMiB = statusMiB(pid, "VmRSS:");
         running.figures.peakResidentMiB = statusMiB(pid, "VmHWM:");
+        const ProcessUse settled = sample(pid);
+        for (auto it = settled.begin(); it != settled.end(); ++it)
+            running.figures.startupCpuMs += static_cast<double>(it.value().cpuNs) / 1e6;
         return running;
     }
 
@@ -483,7 +488,9 @@ int main(int argc, char* argv[])
     bench::printFigure(QStringLiteral("pss_idle"), program.pssMiB, QStringLiteral("MiB"));
     bench::printFigure(QStringLiteral("idle_cpu_per_min"), program.idleCpuMsPerMin, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("idle_wakeups_per_min"), program.idleWakeupsPerMin, QString());
+    bench::printFigure(QStringLiteral("startup_cpu_1000"), program.startupCpuMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("ready_floor"), floor.readyMs, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("startup_cpu_floor"), floor.startupCpuMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("pss_floor"), floor.pssMiB, QStringLiteral("MiB"));
     bench::printFigure(QStringLiteral("idle_cpu_floor_per_min"), floor.idleCpuMsPerMin, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("idle_wakeups_floor_per_min"), floor.idleWakeupsPerMin, QString());
