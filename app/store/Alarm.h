@@ -3,6 +3,7 @@
 #include "app/store/PackedTexts.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 namespace store {
@@ -17,31 +18,60 @@ public:
     Alarm(const QString& name, const QString& description, const QString& type, const QString& time,
           const QString& notify)
         : m_texts({QStringView(name), QStringView(description), QStringView(type), QStringView(time),
-                   QStringView(notify)})
+                   QStringView(notify)}),
+          m_revision(nextRevision())
     {
     }
 
     // The five texts in the order above, in their compact form or not.
-    explicit Alarm(const std::array<CompactText::TextRef, 5>& texts) : m_texts(texts) {}
+    explicit Alarm(const std::array<CompactText::TextRef, 5>& texts)
+        : m_texts(texts), m_revision(nextRevision())
+    {
+    }
 
     QString AlarmName() const { return m_texts.text(kName); }
-    void setAlarmName(const QString& vData) { m_texts.setText(kName, vData); }
+    void setAlarmName(const QString& vData)
+    {
+        m_texts.setText(kName, vData);
+        m_revision = nextRevision();
+    }
     QString AlarmDescription() const { return m_texts.text(kDescription); }
-    void setAlarmDescription(const QString& vData) { m_texts.setText(kDescription, vData); }
+    void setAlarmDescription(const QString& vData)
+    {
+        m_texts.setText(kDescription, vData);
+        m_revision = nextRevision();
+    }
     // The schedule kind: "1" one time, "2" every day, "3" every week, "4" every month.
     QString AlarmType() const;
-    void setAlarmType(const QString& vData) { m_texts.setText(kType, vData); }
+    void setAlarmType(const QString& vData)
+    {
+        m_texts.setText(kType, vData);
+        m_revision = nextRevision();
+    }
     // "MM-D-YYYY h:mm AM" as the wizard writes it.
     QString AlarmTime() const { return m_texts.text(kTime); }
-    void setAlarmTime(const QString& vData) { m_texts.setText(kTime, vData); }
+    void setAlarmTime(const QString& vData)
+    {
+        m_texts.setText(kTime, vData);
+        m_revision = nextRevision();
+    }
     // Notification entries, each followed by ";".
     QString AlarmNotify() const { return m_texts.text(kNotify); }
-    void setAlarmNotify(const QString& vData) { m_texts.setText(kNotify, vData); }
+    void setAlarmNotify(const QString& vData)
+    {
+        m_texts.setText(kNotify, vData);
+        m_revision = nextRevision();
+    }
 
     // The name without copying it, valid until the record is changed or destroyed.
     CompactText::TextRef nameRef() const { return m_texts.ref(kName); }
 
-    bool operator==(const Alarm&) const = default;
+    // The state of the texts: a number that a record takes at every change and that a copy
+    // takes with its texts, so two records with one revision hold the same texts. A record with
+    // five empty texts made by the default constructor has revision 0.
+    quint64 revision() const { return m_revision; }
+
+    bool operator==(const Alarm& other) const { return m_texts == other.m_texts; }
 
 private:
     enum Field : size_t
@@ -52,7 +82,14 @@ private:
         kTime,
         kNotify
     };
+    static quint64 nextRevision()
+    {
+        static std::atomic<quint64> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
     PackedTexts<5> m_texts;
+    quint64 m_revision = 0;
 };
 
 using AlarmPtr = std::shared_ptr<Alarm>;

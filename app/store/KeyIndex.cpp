@@ -16,7 +16,7 @@ qsizetype KeyIndex::findSlot(quint64 hash, TextRef key) const
         if (entry == 0)
             return -qsizetype(slot) - 2; // the empty slot where the key would go
         const size_t position = entry - 1;
-        if (m_hashes[position] == hash &&
+        if (m_hashes[position] == quint32(hash) &&
             CompactText::equalIgnoringCase(m_texts.ref(m_keys[position].text), key)) [[likely]]
             return qsizetype(slot);
     }
@@ -40,7 +40,7 @@ bool KeyIndex::insert(TextRef key, StoreText storeText)
         return false;
     m_slots[size_t(-slot - 2)] = quint32(m_keys.size() + 1);
     m_keys.push_back({storeText(), true});
-    m_hashes.push_back(hash);
+    m_hashes.push_back(quint32(hash));
     ++m_keyed;
     return true;
 }
@@ -88,7 +88,7 @@ bool KeyIndex::replaceAt(qsizetype position, QStringView key)
     }
     stored.text = m_texts.add(key);
     stored.keyed = true;
-    m_hashes[size_t(position)] = CompactText::hashIgnoringCase(TextRef::of(key));
+    m_hashes[size_t(position)] = quint32(CompactText::hashIgnoringCase(TextRef::of(key)));
     ++m_keyed;
     rebuild(std::max<size_t>(16, m_slots.size()));
     compactTexts();

@@ -52,8 +52,8 @@ private:
 
     TextArena m_texts;
     std::vector<StoredKey> m_keys;
-    std::vector<quint64> m_hashes;
-    std::vector<quint32> m_slots; // position + 1; 0 is an empty slot
+    std::vector<quint32> m_hashes; // the low half of each key's hash, which places it in the table
+    std::vector<quint32> m_slots;  // position + 1; 0 is an empty slot
     size_t m_keyed = 0;
 };
 

@@ -38,6 +38,7 @@ void ReminderTreeModel::clear()
     beginResetModel();
     m_texts.clear();
     m_textOfRow.clear();
+    m_textIsKeyTail.clear();
     m_keys = store::KeyIndex();
     endResetModel();
 }
@@ -47,14 +48,16 @@ void ReminderTreeModel::resetFrom(const store::Alarms& alarms)
     beginResetModel();
     m_texts.clear();
     m_textOfRow.clear();
+    m_textIsKeyTail.clear();
     m_keys = store::KeyIndex();
     m_textOfRow.reserve(static_cast<size_t>(alarms.Count()));
+    m_textIsKeyTail.reserve(static_cast<size_t>(alarms.Count()));
     m_keys.reserve(alarms.Count());
     for (const store::AlarmPtr& alarm : alarms) {
-        const store::CompactText::TextRef name = alarm->nameRef();
-        if (!m_keys.appendPrefixed(QLatin1Char('k'), name))
+        if (!m_keys.appendPrefixed(QLatin1Char('k'), alarm->nameRef()))
             continue;
-        m_textOfRow.push_back(m_texts.add(name));
+        m_textOfRow.push_back({});
+        m_textIsKeyTail.push_back(true);
     }
     m_texts.squeeze();
     m_keys.squeeze();
@@ -68,7 +71,9 @@ bool ReminderTreeModel::addNode(const QString& key, const QString& text)
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     m_keys.append(key);
-    m_textOfRow.push_back(m_texts.add(text));
+    bool isKeyTail = false;
+    m_textOfRow.push_back(storeText(text, key, isKeyTail));
+    m_textIsKeyTail.push_back(isKeyTail);
     endInsertRows();
     return true;
 }
@@ -89,7 +94,15 @@ QString ReminderTreeModel::textAt(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
+    if (m_textIsKeyTail[static_cast<size_t>(row)])
+        return m_keys.keyAt(row).mid(1);
     return m_texts.text(m_textOfRow[static_cast<size_t>(row)]);
+}
+
+store::TextArena::Handle ReminderTreeModel::storeText(QStringView text, QStringView key, bool& isKeyTail)
+{
+    isKeyTail = !key.isEmpty() && key.mid(1) == text;
+    return isKeyTail ? store::TextArena::Handle() : m_texts.add(text);
 }
 
 bool ReminderTreeModel::setNode(int row, const QString& text, const QString& key)
@@ -98,7 +111,9 @@ bool ReminderTreeModel::setNode(int row, const QString& text, const QString& key
         return false;
     store::TextArena::Handle& stored = m_textOfRow[static_cast<size_t>(row)];
     m_texts.release(stored);
-    stored = m_texts.add(text);
+    bool isKeyTail = false;
+    stored = storeText(text, key, isKeyTail);
+    m_textIsKeyTail[static_cast<size_t>(row)] = isKeyTail;
     compactTexts();
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::ToolTipRole, KeyRole});
@@ -113,6 +128,7 @@ bool ReminderTreeModel::removeNodeAt(int row)
     m_keys.removeAt(row);
     m_texts.release(m_textOfRow[static_cast<size_t>(row)]);
     m_textOfRow.erase(m_textOfRow.begin() + row);
+    m_textIsKeyTail.erase(m_textIsKeyTail.begin() + row);
     compactTexts();
     endRemoveRows();
     return true;

@@ -52,9 +52,13 @@ public:
 
 private:
     void compactTexts();
+    store::TextArena::Handle storeText(QStringView text, QStringView key, bool& isKeyTail);
 
+    // A node's text, unless it is its key without the key's first letter (as the program makes
+    // every key: "k" + name), which is then not kept twice.
     store::TextArena m_texts;
     std::vector<store::TextArena::Handle> m_textOfRow;
+    std::vector<bool> m_textIsKeyTail;
     store::KeyIndex m_keys; // the key of each row
     QIcon m_icon;
 };

@@ -14,10 +14,10 @@
 // Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min; ready_floor ms,
 // pss_floor MiB, idle_cpu_floor_per_min ms, idle_wakeups_floor_per_min; ready_ratio, pss_ratio,
 // idle_cpu_ratio (the program's figure over the floor's); startup_cpu_1000 and startup_cpu_floor ms
-// (the CPU time each used to start, less reliant on a quiet machine than the ready times); ready_100000 ms, rss_program_0 MiB and
-// rss_program_100000 MiB (resident, settled after start-up), rss_steady_100000 MiB (the second less
-// the first) and rss_peak_100000 MiB (the peak resident set of the program with 100,000 reminders
-// less the resident set of the program with none).
+// (the CPU time each used to start, less reliant on a quiet machine than the ready times); ready_100000 ms,
+// rss_program_0 MiB and rss_program_100000 MiB (resident, settled after start-up and the first clock tick),
+// rss_steady_100000 MiB (the second less the first) and rss_peak_100000 MiB (the peak resident set of the
+// program with 100,000 reminders less the resident set of the program with none).
 
 #include "app/store/Alarms.h"
 #include "app/store/RemindersXml.h"
@@ -36,6 +36,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTime>
 #include <QVariantMap>
 #include <algorithm>
 #include <csignal>
@@ -332,7 +333,8 @@ public:
 
     // Starts a program in a world of its own under `home`, waits until it is ready, lets it settle
     // and reads its resident memory. It goes on running.
-    Running start(const QString& executable, const QDir& home, bool waitForBalloon)
+    Running start(const QString& executable, const QDir& home, bool waitForBalloon,
+                  bool afterFirstTick = false)
     {
         for (const char* folder : {"config", "data", "runtime", "reminders"})
             home.mkpath(QLatin1String(folder));
@@ -368,8 +370,14 @@ public:
             waitForBalloon ? std::max(*m_dock.dockedAt, *m_service.loadedAt) : *m_dock.dockedAt;
         running.figures.readyMs = static_cast<double>(readyAt - startedAt) / 1e6;
 
-        // Let start-up settle.
-        waitUntil([] { return false; }, 3000);
+        // Let start-up settle; where asked, until the program's first clock tick (at second 00) is
+        // behind it too, so that what the tick keeps is counted.
+        int settleMs = 3000;
+        if (afterFirstTick) {
+            const QTime now = QTime::currentTime();
+            settleMs += 60000 - (now.second() * 1000 + now.msec());
+        }
+        waitUntil([] { return false; }, settleMs);
         const qint64 pid = program.processId();
         running.figures.residentMiB = statusMiB(pid, "VmRSS:");
         running.figures.peakResidentMiB = statusMiB(pid, "VmHWM:");
@@ -501,10 +509,10 @@ int main(int argc, char* argv[])
 
     // Memory at scale: the same program with no reminders and with 100,000, once start-up settled.
     Desktop::Running emptyRun =
-        desktop.start(programPath, QDir(root.filePath(QStringLiteral("empty"))), true);
+        desktop.start(programPath, QDir(root.filePath(QStringLiteral("empty"))), true, true);
     const Figures empty = Desktop::finish(emptyRun);
     Desktop::Running largeRun =
-        desktop.start(programPath, QDir(root.filePath(QStringLiteral("large"))), true);
+        desktop.start(programPath, QDir(root.filePath(QStringLiteral("large"))), true, true);
     const Figures large = Desktop::finish(largeRun);
     bench::printFigure(QStringLiteral("ready_100000"), large.readyMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("rss_program_0"), empty.residentMiB, QStringLiteral("MiB"));

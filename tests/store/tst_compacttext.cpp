@@ -163,6 +163,24 @@ private slots:
         }
     }
 
+    void revisionFollowsTheTexts()
+    {
+        Alarm first(QStringLiteral("Dentist"), QStringLiteral("Call"), QStringLiteral("1"),
+                    QStringLiteral("t"), {});
+        Alarm same(QStringLiteral("Dentist"), QStringLiteral("Call"), QStringLiteral("1"),
+                   QStringLiteral("t"), {});
+        // Equal texts compare equal whatever their revisions; a copy carries its revision along.
+        QVERIFY(first == same);
+        QVERIFY(first.revision() != same.revision());
+        const Alarm copy = first;
+        QCOMPARE(copy.revision(), first.revision());
+        const quint64 before = first.revision();
+        first.setAlarmTime(QStringLiteral("t"));
+        QVERIFY(first.revision() != before);
+        QVERIFY(first.revision() != same.revision());
+        QCOMPARE(Alarm().revision(), quint64(0));
+    }
+
     void arenaHandsBackEveryText()
     {
         // Texts of every width one after another, so that two-byte texts follow odd offsets.

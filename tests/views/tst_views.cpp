@@ -204,9 +204,11 @@ void TestViews::treeModelKeepsTextsThroughManyChanges()
             expected.removeAt(row);
             continue;
         }
+        // Keys made from the name as the program makes them, and keys of another form.
         const QString text = QStringLiteral("Renamed %1 Ω").arg(round);
-        QVERIFY(model.setNode(row, text, QStringLiteral("k") + text));
-        expected[row] = {QStringLiteral("k") + text, text};
+        const QString key = round % 2 ? QStringLiteral("k") + text : QStringLiteral("id-%1").arg(round);
+        QVERIFY(model.setNode(row, text, key));
+        expected[row] = {key, text};
     }
     QCOMPARE(model.rowCount(), int(expected.size()));
     for (int row = 0; row < int(expected.size()); ++row) {
