@@ -5,6 +5,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace store {
 
@@ -21,6 +22,20 @@ public:
                    QStringView(notify)}),
           m_revision(nextRevision())
     {
+    }
+
+    Alarm(const Alarm&) = default;
+    Alarm& operator=(const Alarm&) = default;
+    // A record moved from is left with five empty texts, and the revision of that state.
+    Alarm(Alarm&& other) noexcept
+        : m_texts(std::move(other.m_texts)), m_revision(std::exchange(other.m_revision, 0))
+    {
+    }
+    Alarm& operator=(Alarm&& other) noexcept
+    {
+        m_texts = std::move(other.m_texts);
+        m_revision = std::exchange(other.m_revision, 0);
+        return *this;
     }
 
     // The five texts in the order above, in their compact form or not.

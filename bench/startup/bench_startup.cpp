@@ -14,7 +14,9 @@
 // Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min; ready_floor ms,
 // pss_floor MiB, idle_cpu_floor_per_min ms, idle_wakeups_floor_per_min; ready_ratio, pss_ratio,
 // idle_cpu_ratio (the program's figure over the floor's); startup_cpu_1000 and startup_cpu_floor ms
-// (the CPU time each used to start, less reliant on a quiet machine than the ready times); ready_100000 ms,
+// (the CPU time each used to start, less reliant on a quiet machine than the ready times); uss_idle,
+// uss_floor MiB and uss_ratio (the memory each uses alone, which other processes sharing the same
+// libraries do not move as they move the proportional set sizes); ready_100000 ms,
 // rss_program_0 MiB and rss_program_100000 MiB (resident, settled after start-up and the first clock tick),
 // rss_steady_100000 MiB (the second less the first) and rss_peak_100000 MiB (the peak resident set of the
 // program with 100,000 reminders less the resident set of the program with none).
@@ -266,16 +268,32 @@ double statusMiB(qint64 pid, const char* field)
     return -1;
 }
 
-double pssMiB(qint64 pid)
+// Fields of /proc/<pid>/smaps_rollup added up, in MiB.
+double rollupMiB(qint64 pid, const QList<QByteArray>& fields)
 {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!rollup.open(QIODevice::ReadOnly))
         return -1;
+    double kib = 0;
     for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+        for (const QByteArray& field : fields) {
+            if (line.startsWith(field))
+                kib += line.mid(field.size()).trimmed().split(' ').first().toDouble();
+        }
     }
-    return -1;
+    return kib / 1024.0;
+}
+
+// Proportional set size: private pages, and each shared page divided among the processes using it.
+double pssMiB(qint64 pid)
+{
+    return rollupMiB(pid, {"Pss:"});
+}
+
+// Unique set size: the pages no other process uses, which the program alone costs.
+double ussMiB(qint64 pid)
+{
+    return rollupMiB(pid, {"Private_Clean:", "Private_Dirty:"});
 }
 
 void writeReminders(const QString& path, int count)
@@ -301,6 +319,7 @@ struct Figures
 {
     double readyMs = 0;
     double pssMiB = 0;
+    double ussMiB = 0;
     double idleCpuMsPerMin = 0;
     double idleWakeupsPerMin = 0;
     double residentMiB = 0;
@@ -410,6 +429,7 @@ public:
             if (running.process->state() != QProcess::Running)
                 fail(QStringLiteral("%1 ended while idle").arg(running.executable));
             running.figures.pssMiB = pssMiB(running.process->processId());
+            running.figures.ussMiB = ussMiB(running.process->processId());
             if (idleSeconds > 0) {
                 const double perMinute = 60.0 / idleSeconds;
                 running.figures.idleCpuMsPerMin = meters[i].cpuMs() * perMinute;
@@ -504,6 +524,9 @@ int main(int argc, char* argv[])
     bench::printFigure(QStringLiteral("idle_wakeups_floor_per_min"), floor.idleWakeupsPerMin, QString());
     bench::printFigure(QStringLiteral("ready_ratio"), ratio(program.readyMs, floor.readyMs), QString());
     bench::printFigure(QStringLiteral("pss_ratio"), ratio(program.pssMiB, floor.pssMiB), QString());
+    bench::printFigure(QStringLiteral("uss_idle"), program.ussMiB, QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("uss_floor"), floor.ussMiB, QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("uss_ratio"), ratio(program.ussMiB, floor.ussMiB), QString());
     bench::printFigure(QStringLiteral("idle_cpu_ratio"),
                        ratio(program.idleCpuMsPerMin, floor.idleCpuMsPerMin), QString());
 

@@ -179,6 +179,12 @@ private slots:
         QVERIFY(first.revision() != before);
         QVERIFY(first.revision() != same.revision());
         QCOMPARE(Alarm().revision(), quint64(0));
+        // A record moved from holds nothing, and no revision of the texts it gave away.
+        Alarm moved = std::move(first);
+        QCOMPARE(moved.AlarmName(), QStringLiteral("Dentist"));
+        QCOMPARE(first.AlarmName(), QString());
+        QCOMPARE(first.revision(), quint64(0));
+        QVERIFY(moved.revision() != 0);
     }
 
     void arenaHandsBackEveryText()
