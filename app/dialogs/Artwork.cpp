@@ -31,6 +31,12 @@ public:
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    // The sizes a window icon is made in where the window system asks for a set of them. Without
+    // a list, every window would render its icon up to 128 pixels when it is created, shown or not.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48)};
+    }
     QIconEngine* clone() const override { return new DrawingIconEngine(m_path); }
     QString key() const override { return QStringLiteral("KeldroDrawing"); }
     bool isNull() override { return !exists(m_path); }

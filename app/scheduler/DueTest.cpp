@@ -214,16 +214,9 @@ const DueRule& DueRuleCache::ruleFor(size_t position, const store::AlarmPtr& ala
     if (position >= m_entries.size())
         m_entries.resize(position + 1);
     Entry& entry = m_entries[position];
-    // The cached texts share their data with the record's until the record is written to.
-    const auto same = [](const QString& cached, const QString& current) {
-        return cached.constData() == current.constData() || cached == current;
-    };
-    if (entry.record != alarm.get() || !same(entry.type, alarm->AlarmType()) ||
-        !same(entry.time, alarm->AlarmTime())) {
-        entry.record = alarm.get();
-        entry.type = alarm->AlarmType();
-        entry.time = alarm->AlarmTime();
-        entry.rule = DueRule(entry.type, entry.time);
+    if (entry.revision != alarm->revision()) {
+        entry.revision = alarm->revision();
+        entry.rule = DueRule(alarm->AlarmType(), alarm->AlarmTime());
     }
     return entry.rule;
 }

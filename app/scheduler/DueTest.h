@@ -99,7 +99,8 @@ private:
 };
 
 // Due rules of a collection kept from tick to tick: a rule is worked out again only when its
-// record's kind or time text changed, so a tick does not re-read unchanged time texts.
+// record's texts changed (its revision), so a tick does not re-read unchanged time texts, and
+// no copy of the texts is kept.
 class DueRuleCache
 {
 public:
@@ -110,9 +111,7 @@ public:
 private:
     struct Entry
     {
-        const store::Alarm* record = nullptr;
-        QString type;
-        QString time;
+        quint64 revision = ~quint64(0); // no record has it
         DueRule rule;
     };
     std::vector<Entry> m_entries;

@@ -88,7 +88,14 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
 
     tmrClock = new scheduler::ReminderClock(m_wallClock, this);
     tmrClock->setObjectName(QStringLiteral("tmrClock"));
-    connect(tmrClock, &scheduler::ReminderClock::clockLabelChanged, lblTime, &QLabel::setText);
+    connect(tmrClock, &scheduler::ReminderClock::clockLabelChanged, this, [this](const QString& text) {
+        if (isVisible()) {
+            lblTime->setText(text);
+            m_pendingClockLabel.clear();
+        } else {
+            m_pendingClockLabel = text;
+        }
+    });
 
     m_tray = new TrayIcon(this);
     connect(m_tray, &TrayIcon::used, this, &frmReminders::resetHoverDecorations);
@@ -495,6 +502,15 @@ bool frmReminders::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         Form_GotFocus();
     return QWidget::event(event);
+}
+
+void frmReminders::showEvent(QShowEvent* event)
+{
+    if (!m_pendingClockLabel.isEmpty()) {
+        lblTime->setText(m_pendingClockLabel);
+        m_pendingClockLabel.clear();
+    }
+    QWidget::showEvent(event);
 }
 
 void frmReminders::mouseMoveEvent(QMouseEvent* event)

@@ -128,6 +128,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
@@ -172,6 +173,10 @@ private:
     std::optional<FileSignature> m_knownFile;
     // The unreadable file the user was last told about, so that it is reported once.
     std::optional<FileSignature> m_reportedUnreadable;
+
+    // The clock text of the last tick while the window was hidden: the label takes it when the
+    // window shows, so that a tick in the tray lays out nothing.
+    QString m_pendingClockLabel;
 
     bool m_viewing = false;
     bool m_exiting = false;

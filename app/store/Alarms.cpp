@@ -13,7 +13,7 @@ AlarmsStatus Alarms::Add(Alarm fields, const QString& AlarmID, AlarmPtr* added)
 {
     if (AlarmID.isEmpty())
         m_keys.appendUnkeyed();
-    else if (!m_keys.append(AlarmID, fields.AlarmName()))
+    else if (!m_keys.append(AlarmID))
         return AlarmsStatus::DuplicateKey;
     auto record = std::make_shared<Alarm>(std::move(fields));
     m_records.push_back(record);
@@ -24,7 +24,7 @@ AlarmsStatus Alarms::Add(Alarm fields, const QString& AlarmID, AlarmPtr* added)
 
 AlarmsStatus Alarms::AddUnderNameKey(Alarm fields, AlarmPtr* added)
 {
-    if (!m_keys.appendPrefixed(QLatin1Char('k'), fields.AlarmName()))
+    if (!m_keys.appendPrefixed(QLatin1Char('k'), fields.nameRef()))
         return AlarmsStatus::DuplicateKey;
     auto record = std::make_shared<Alarm>(std::move(fields));
     m_records.push_back(record);
@@ -71,6 +71,12 @@ bool Alarms::containsKey(const QString& key) const
 qsizetype Alarms::positionOf(const QString& key) const
 {
     return m_keys.find(key) + 1;
+}
+
+void Alarms::squeeze()
+{
+    m_records.shrink_to_fit();
+    m_keys.squeeze();
 }
 
 void Alarms::reserve(qsizetype count)

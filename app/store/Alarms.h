@@ -50,6 +50,8 @@ public:
     qsizetype positionOf(const QString& key) const;
 
     void reserve(qsizetype count);
+    // Gives back room reserved beyond what is used.
+    void squeeze();
 
     class const_iterator
     {

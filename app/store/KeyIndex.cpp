@@ -1,68 +1,12 @@
 #include "app/store/KeyIndex.h"
 
+#include <QVarLengthArray>
+
 namespace store {
-namespace {
 
-constexpr quint64 kFnvOffset = 14695981039346656037ull;
-constexpr quint64 kFnvPrime = 1099511628211ull;
+using CompactText::TextRef;
 
-quint64 feed(quint64 hash, char32_t codePoint)
-{
-    char32_t folded;
-    if (codePoint < 0x80)
-        folded = codePoint >= 'A' && codePoint <= 'Z' ? codePoint + ('a' - 'A') : codePoint;
-    else
-        folded = QChar::toCaseFolded(codePoint);
-    return (hash ^ folded) * kFnvPrime;
-}
-
-quint64 finish(quint64 hash)
-{
-    // Mixes the high bits down, since the table uses the low ones.
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdull;
-    hash ^= hash >> 33;
-    return hash;
-}
-
-} // namespace
-
-quint64 KeyIndex::hashOf(KeyText key)
-{
-    quint64 hash = kFnvOffset;
-    if (!key.head.isNull())
-        hash = feed(hash, key.head.unicode());
-    const QStringView tail = key.tail;
-    const qsizetype size = tail.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        char32_t c = tail[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < size && tail[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(tail[i], tail[i + 1]);
-            ++i;
-        }
-        hash = feed(hash, c);
-    }
-    return finish(hash);
-}
-
-bool KeyIndex::equals(const StoredKey& stored, KeyText key)
-{
-    const auto sameChar = [](QChar a, QChar b) {
-        return QChar::toCaseFolded(a.unicode()) == QChar::toCaseFolded(b.unicode());
-    };
-    const auto sameText = [](QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
-    if (stored.head.isNull() && key.head.isNull())
-        return sameText(key.tail, stored.tail);
-    if (!stored.head.isNull() && !key.head.isNull())
-        return sameChar(key.head, stored.head) && sameText(key.tail, stored.tail);
-    if (!stored.head.isNull())
-        return !key.tail.isEmpty() && sameChar(key.tail[0], stored.head) &&
-               sameText(key.tail.mid(1), stored.tail);
-    return !stored.tail.isEmpty() && sameChar(key.head, stored.tail[0]) &&
-           sameText(key.tail, QStringView(stored.tail).mid(1));
-}
-
-qsizetype KeyIndex::findSlot(quint64 hash, KeyText key) const
+qsizetype KeyIndex::findSlot(quint64 hash, TextRef key) const
 {
     if (m_slots.empty())
         return -1;
@@ -72,54 +16,51 @@ qsizetype KeyIndex::findSlot(quint64 hash, KeyText key) const
         if (entry == 0)
             return -qsizetype(slot) - 2; // the empty slot where the key would go
         const size_t position = entry - 1;
-        if (m_hashes[position] == hash && equals(m_keys[position], key)) [[likely]]
+        if (m_hashes[position] == quint32(hash) &&
+            CompactText::equalIgnoringCase(m_texts.ref(m_keys[position].text), key)) [[likely]]
             return qsizetype(slot);
     }
 }
 
 qsizetype KeyIndex::find(QStringView key) const
 {
-    const KeyText text{QChar(), key};
-    const qsizetype slot = findSlot(hashOf(text), text);
+    const TextRef text = TextRef::of(key);
+    const qsizetype slot = findSlot(CompactText::hashIgnoringCase(text), text);
     return slot < 0 ? -1 : qsizetype(m_slots[size_t(slot)]) - 1;
 }
 
-bool KeyIndex::insert(KeyText key, StoredKey stored)
+template <typename StoreText>
+bool KeyIndex::insert(TextRef key, StoreText storeText)
 {
     if ((m_keyed + 1) * 2 > m_slots.size())
         rebuild(std::max<size_t>(16, m_slots.size() * 2));
-    const quint64 hash = hashOf(key);
+    const quint64 hash = CompactText::hashIgnoringCase(key);
     const qsizetype slot = findSlot(hash, key);
     if (slot >= 0)
         return false;
-    stored.keyed = true;
     m_slots[size_t(-slot - 2)] = quint32(m_keys.size() + 1);
-    m_keys.push_back(std::move(stored));
-    m_hashes.push_back(hash);
+    m_keys.push_back({storeText(), true});
+    m_hashes.push_back(quint32(hash));
     ++m_keyed;
     return true;
 }
 
-bool KeyIndex::append(const QString& key, const QString& name)
+bool KeyIndex::append(QStringView key)
 {
-    StoredKey stored;
-    // A key made of one character and the name keeps only the character of its own.
-    if (key.size() == name.size() + 1 && !key[0].isSurrogate() && QStringView(key).mid(1) == name) {
-        stored.head = key[0];
-        stored.tail = name;
-    } else {
-        stored.tail = key;
-    }
-    return insert(KeyText{QChar(), key}, std::move(stored));
+    return insert(TextRef::of(key), [&] { return m_texts.add(key); });
 }
 
-bool KeyIndex::appendPrefixed(QChar head, const QString& tail)
+bool KeyIndex::appendPrefixed(QChar head, TextRef tail)
 {
-    Q_ASSERT(!head.isNull() && !head.isSurrogate());
-    StoredKey stored;
-    stored.head = head;
-    stored.tail = tail;
-    return insert(KeyText{head, tail}, std::move(stored));
+    // The key is looked up as one text, put together on the stack in the tail's form.
+    const bool wide = tail.wide || head.unicode() > 0xFF;
+    const qsizetype unit = wide ? 2 : 1;
+    QVarLengthArray<char, 256> key((tail.size + 1) * unit);
+    const QChar first[1] = {head};
+    CompactText::writeCompact(QStringView(first, 1), wide, key.data());
+    const TextRef rest = CompactText::writeCompact(tail, wide, key.data() + unit);
+    const TextRef whole{key.data(), rest.size + 1, wide};
+    return insert(whole, [&] { return m_texts.add(head, tail); });
 }
 
 void KeyIndex::appendUnkeyed()
@@ -128,14 +69,61 @@ void KeyIndex::appendUnkeyed()
     m_hashes.push_back(0);
 }
 
+QString KeyIndex::keyAt(qsizetype position) const
+{
+    if (position < 0 || position >= size() || !m_keys[size_t(position)].keyed)
+        return {};
+    return m_texts.text(m_keys[size_t(position)].text);
+}
+
+bool KeyIndex::replaceAt(qsizetype position, QStringView key)
+{
+    const qsizetype owner = find(key);
+    if (owner >= 0 && owner != position)
+        return false;
+    StoredKey& stored = m_keys[size_t(position)];
+    if (stored.keyed) {
+        m_texts.release(stored.text);
+        --m_keyed;
+    }
+    stored.text = m_texts.add(key);
+    stored.keyed = true;
+    m_hashes[size_t(position)] = quint32(CompactText::hashIgnoringCase(TextRef::of(key)));
+    ++m_keyed;
+    rebuild(std::max<size_t>(16, m_slots.size()));
+    compactTexts();
+    return true;
+}
+
 void KeyIndex::removeAt(qsizetype position)
 {
-    if (m_keys[size_t(position)].keyed)
+    if (m_keys[size_t(position)].keyed) {
+        m_texts.release(m_keys[size_t(position)].text);
         --m_keyed;
+    }
     m_keys.erase(m_keys.begin() + position);
     m_hashes.erase(m_hashes.begin() + position);
     // Every later position moves down by one.
     rebuild(m_slots.size());
+    compactTexts();
+}
+
+void KeyIndex::compactTexts()
+{
+    // Texts of removed keys stay in the arena until they are half of it.
+    if (m_texts.wastedBytes() * 2 <= m_texts.usedBytes())
+        return;
+    TextArena fresh;
+    fresh.reserve(m_texts.usedBytes() - m_texts.wastedBytes() + 1);
+    for (StoredKey& stored : m_keys) {
+        if (stored.keyed) {
+            const TextRef text = m_texts.ref(stored.text);
+            stored.text = text.wide
+                              ? fresh.add(QStringView(reinterpret_cast<const QChar*>(text.data), text.size))
+                              : fresh.add(text.toString());
+        }
+    }
+    m_texts = std::move(fresh);
 }
 
 void KeyIndex::reserve(qsizetype count)
@@ -147,6 +135,13 @@ void KeyIndex::reserve(qsizetype count)
         capacity *= 2;
     if (capacity > m_slots.size())
         rebuild(capacity);
+}
+
+void KeyIndex::squeeze()
+{
+    m_texts.squeeze();
+    m_keys.shrink_to_fit();
+    m_hashes.shrink_to_fit();
 }
 
 void KeyIndex::rebuild(size_t capacity)

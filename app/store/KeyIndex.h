@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/store/TextArena.h"
+
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -8,8 +10,8 @@ namespace store {
 
 // The keys of an ordered collection, one per position, and a look-up from key to position.
 // Keys are compared without regard to letter case (simple case folding, as QString compares).
-// An open-addressing table of positions keeps look-ups at constant time on average without an
-// allocation per key; a key "k" + name shares the name's text instead of making a new one.
+// An open-addressing table of positions keeps look-ups at constant time on average, and the key
+// texts sit in one arena, so a key costs no allocation of its own.
 class KeyIndex
 {
 public:
@@ -17,38 +19,41 @@ public:
     qsizetype find(QStringView key) const;
 
     // Appends a key for the next position; false, changing nothing, when it is already filed.
-    // `name` may be the text the key is made from ("k" + name), so that it can be shared.
-    bool append(const QString& key, const QString& name = QString());
-    // Appends the key `head` + `tail` without making its text: the tail is shared.
-    bool appendPrefixed(QChar head, const QString& tail);
+    bool append(QStringView key);
+    // Appends the key `head` + `tail` without making its text first.
+    bool appendPrefixed(QChar head, QStringView tail)
+    {
+        return appendPrefixed(head, CompactText::TextRef::of(tail));
+    }
+    bool appendPrefixed(QChar head, CompactText::TextRef tail);
     // Appends a position without a key.
     void appendUnkeyed();
+    // The key at a position; empty when the position has none.
+    QString keyAt(qsizetype position) const;
+    // Files the position under another key; false, changing nothing, when another position has it.
+    bool replaceAt(qsizetype position, QStringView key);
     void removeAt(qsizetype position);
     void reserve(qsizetype count);
+    // Gives back room reserved beyond what is used.
+    void squeeze();
     qsizetype size() const { return qsizetype(m_keys.size()); }
 
 private:
     struct StoredKey
     {
-        QChar head;   // the first character when the key is head + tail; null otherwise
-        QString tail; // the key, or the rest of it after head
+        TextArena::Handle text;
         bool keyed = false;
     };
-    // A key as a first character (or none) and the rest.
-    struct KeyText
-    {
-        QChar head;
-        QStringView tail;
-    };
-    static quint64 hashOf(KeyText key);
-    static bool equals(const StoredKey& stored, KeyText key);
-    qsizetype findSlot(quint64 hash, KeyText key) const;
-    bool insert(KeyText key, StoredKey stored);
+    qsizetype findSlot(quint64 hash, CompactText::TextRef key) const;
+    template <typename StoreText>
+    bool insert(CompactText::TextRef key, StoreText storeText);
     void rebuild(size_t capacity);
+    void compactTexts();
 
+    TextArena m_texts;
     std::vector<StoredKey> m_keys;
-    std::vector<quint64> m_hashes;
-    std::vector<quint32> m_slots; // position + 1; 0 is an empty slot
+    std::vector<quint32> m_hashes; // the low half of each key's hash, which places it in the table
+    std::vector<quint32> m_slots;  // position + 1; 0 is an empty slot
     size_t m_keyed = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/store/RemindersFile.h"
 
+#include "app/store/FreedMemory.h"
 #include "app/store/RemindersXml.h"
 
 #include <QDir>
@@ -38,6 +39,9 @@ RemindersFile::LoadResult RemindersFile::load()
     if (!file.open(QIODevice::ReadOnly))
         return result;
     RemindersXml::ReadResult read = RemindersXml::read(file.readAll());
+    // The file's bytes and the parsed document are gone; a large one leaves much freed memory.
+    if (signature->size >= kLargeFileBytes)
+        returnFreedMemory();
     if (!read.recognised)
         return result;
     result.status = LoadStatus::Loaded;

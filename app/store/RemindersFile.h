@@ -34,6 +34,8 @@ public:
     static QString saveFailedMessage() { return QStringLiteral("Unable to save Reminders."); }
     // Files larger than this are not read.
     static constexpr qint64 kMaxFileBytes = 512ll * 1024 * 1024;
+    // From this size on, the memory a load used is handed back to the system at once.
+    static constexpr qint64 kLargeFileBytes = 1024ll * 1024;
 
     explicit RemindersFile(QString path);
 

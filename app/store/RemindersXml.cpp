@@ -221,6 +221,20 @@ struct TextReader
         return node.type() == pugi::node_cdata ? raw(value, std::strlen(value)) : decoded(value);
     }
 
+    // The text of an element, without a copy when it is Latin-1 character data that holds no
+    // reference; otherwise made in `scratch`.
+    CompactText::TextRef fieldText(const pugi::xml_node& element, QString& scratch) const
+    {
+        if (latin1 && !element.first_child()) {
+            const char* value = element.value();
+            const size_t length = std::strlen(value);
+            if (!std::memchr(value, '&', length))
+                return {value, qsizetype(length), false};
+        }
+        scratch = elementText(element);
+        return CompactText::TextRef::of(scratch);
+    }
+
     // The text of an element: all text below it, in document order.
     QString elementText(const pugi::xml_node& element) const
     {
@@ -301,7 +315,7 @@ ReadResult read(QByteArray bytes)
         return result;
     result.recognised = true;
 
-    const pugi::xml_node list = root.child("Reminders");
+    pugi::xml_node list = root.child("Reminders");
     if (!list)
         return result;
 
@@ -310,28 +324,28 @@ ReadResult read(QByteArray bytes)
     for (pugi::xml_node reminder = list.first_child(); reminder; reminder = reminder.next_sibling())
         ++children;
     alarms.reserve(children);
-    std::array<QString, 5> fields;
-    for (pugi::xml_node reminder = list.first_child(); reminder; reminder = reminder.next_sibling()) {
+    std::array<QString, 5> scratch;
+    std::array<CompactText::TextRef, 5> fields;
+    const auto take = [&](const pugi::xml_node& reminder) {
         if (reminder.type() != pugi::node_element)
-            continue;
-        bool complete = true;
-        for (size_t i = 0; i < kFieldElements.size() && complete; ++i) {
+            return;
+        for (size_t i = 0; i < kFieldElements.size(); ++i) {
             const pugi::xml_node field = reminder.child(kFieldElements[i]);
-            complete = bool(field);
-            if (complete)
-                fields[i] = reader.elementText(field);
+            if (!field)
+                return;
+            fields[i] = reader.fieldText(field, scratch[i]);
         }
-        if (!complete)
-            continue;
-        // The kind codes are shared rather than kept once per reminder.
-        for (const QString* code :
-             {&AlarmTypes::OneTime, &AlarmTypes::Daily, &AlarmTypes::Weekly, &AlarmTypes::Monthly}) {
-            if (fields[2] == *code)
-                fields[2] = *code;
-        }
-        alarms.AddUnderNameKey(Alarm(std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
-                                     std::move(fields[3]), std::move(fields[4])));
+        alarms.AddUnderNameKey(Alarm(fields));
+    };
+    for (pugi::xml_node reminder = list.first_child(); reminder;) {
+        const pugi::xml_node next = reminder.next_sibling();
+        take(reminder);
+        // A reminder's nodes are given back once it is read, so that the records take the memory
+        // the parsed document frees rather than adding to it.
+        list.remove_child(reminder);
+        reminder = next;
     }
+    alarms.squeeze();
     return result;
 }
 

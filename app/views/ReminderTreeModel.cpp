@@ -7,28 +7,27 @@ ReminderTreeModel::ReminderTreeModel(QObject* parent) : QAbstractListModel(paren
 void ReminderTreeModel::setNodeIcon(const QIcon& icon)
 {
     m_icon = icon;
-    if (!m_nodes.empty())
-        emit dataChanged(index(0), index(static_cast<int>(m_nodes.size()) - 1), {Qt::DecorationRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
 }
 
 int ReminderTreeModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_nodes.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_textOfRow.size());
 }
 
 QVariant ReminderTreeModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(m_nodes.size()))
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
         return {};
-    const Node& node = m_nodes[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return node.text;
+        return textAt(index.row());
     case Qt::DecorationRole:
         return m_icon;
     case KeyRole:
-        return node.key;
+        return keyAt(index.row());
     default:
         return {};
     }
@@ -37,74 +36,85 @@ QVariant ReminderTreeModel::data(const QModelIndex& index, int role) const
 void ReminderTreeModel::clear()
 {
     beginResetModel();
-    m_nodes.clear();
-    m_rowByKey.clear();
+    m_texts.clear();
+    m_textOfRow.clear();
+    m_textIsKeyTail.clear();
+    m_keys = store::KeyIndex();
     endResetModel();
 }
 
 void ReminderTreeModel::resetFrom(const store::Alarms& alarms)
 {
     beginResetModel();
-    m_nodes.clear();
-    m_rowByKey.clear();
-    m_nodes.reserve(static_cast<size_t>(alarms.Count()));
-    m_rowByKey.reserve(alarms.Count());
+    m_texts.clear();
+    m_textOfRow.clear();
+    m_textIsKeyTail.clear();
+    m_keys = store::KeyIndex();
+    m_textOfRow.reserve(static_cast<size_t>(alarms.Count()));
+    m_textIsKeyTail.reserve(static_cast<size_t>(alarms.Count()));
+    m_keys.reserve(alarms.Count());
     for (const store::AlarmPtr& alarm : alarms) {
-        const QString key = store::reminderKey(alarm->AlarmName());
-        const QString folded = fold(key);
-        if (m_rowByKey.contains(folded))
+        if (!m_keys.appendPrefixed(QLatin1Char('k'), alarm->nameRef()))
             continue;
-        m_rowByKey.insert(folded, static_cast<int>(m_nodes.size()));
-        m_nodes.push_back({key, alarm->AlarmName()});
+        m_textOfRow.push_back({});
+        m_textIsKeyTail.push_back(true);
     }
+    m_texts.squeeze();
+    m_keys.squeeze();
     endResetModel();
 }
 
 bool ReminderTreeModel::addNode(const QString& key, const QString& text)
 {
-    const QString folded = fold(key);
-    if (m_rowByKey.contains(folded))
+    if (m_keys.find(key) >= 0)
         return false;
-    const int row = static_cast<int>(m_nodes.size());
+    const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    m_nodes.push_back({key, text});
-    m_rowByKey.insert(folded, row);
+    m_keys.append(key);
+    bool isKeyTail = false;
+    m_textOfRow.push_back(storeText(text, key, isKeyTail));
+    m_textIsKeyTail.push_back(isKeyTail);
     endInsertRows();
     return true;
 }
 
 int ReminderTreeModel::rowOfKey(const QString& key) const
 {
-    return m_rowByKey.value(fold(key), -1);
+    return static_cast<int>(m_keys.find(key));
 }
 
 QString ReminderTreeModel::keyAt(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(m_nodes.size()))
+    if (row < 0 || row >= rowCount())
         return {};
-    return m_nodes[static_cast<size_t>(row)].key;
+    return m_keys.keyAt(row);
 }
 
 QString ReminderTreeModel::textAt(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(m_nodes.size()))
+    if (row < 0 || row >= rowCount())
         return {};
-    return m_nodes[static_cast<size_t>(row)].text;
+    if (m_textIsKeyTail[static_cast<size_t>(row)])
+        return m_keys.keyAt(row).mid(1);
+    return m_texts.text(m_textOfRow[static_cast<size_t>(row)]);
+}
+
+store::TextArena::Handle ReminderTreeModel::storeText(QStringView text, QStringView key, bool& isKeyTail)
+{
+    isKeyTail = !key.isEmpty() && key.mid(1) == text;
+    return isKeyTail ? store::TextArena::Handle() : m_texts.add(text);
 }
 
 bool ReminderTreeModel::setNode(int row, const QString& text, const QString& key)
 {
-    if (row < 0 || row >= static_cast<int>(m_nodes.size()))
+    if (row < 0 || row >= rowCount() || !m_keys.replaceAt(row, key))
         return false;
-    const QString folded = fold(key);
-    const int owner = m_rowByKey.value(folded, -1);
-    if (owner != -1 && owner != row)
-        return false;
-    Node& node = m_nodes[static_cast<size_t>(row)];
-    m_rowByKey.remove(fold(node.key));
-    node.key = key;
-    node.text = text;
-    m_rowByKey.insert(folded, row);
+    store::TextArena::Handle& stored = m_textOfRow[static_cast<size_t>(row)];
+    m_texts.release(stored);
+    bool isKeyTail = false;
+    stored = storeText(text, key, isKeyTail);
+    m_textIsKeyTail[static_cast<size_t>(row)] = isKeyTail;
+    compactTexts();
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::ToolTipRole, KeyRole});
     return true;
@@ -112,20 +122,28 @@ bool ReminderTreeModel::setNode(int row, const QString& text, const QString& key
 
 bool ReminderTreeModel::removeNodeAt(int row)
 {
-    if (row < 0 || row >= static_cast<int>(m_nodes.size()))
+    if (row < 0 || row >= rowCount())
         return false;
     beginRemoveRows(QModelIndex(), row, row);
-    m_rowByKey.remove(fold(m_nodes[static_cast<size_t>(row)].key));
-    m_nodes.erase(m_nodes.begin() + row);
-    reindexFrom(row);
+    m_keys.removeAt(row);
+    m_texts.release(m_textOfRow[static_cast<size_t>(row)]);
+    m_textOfRow.erase(m_textOfRow.begin() + row);
+    m_textIsKeyTail.erase(m_textIsKeyTail.begin() + row);
+    compactTexts();
     endRemoveRows();
     return true;
 }
 
-void ReminderTreeModel::reindexFrom(int row)
+void ReminderTreeModel::compactTexts()
 {
-    for (int r = row; r < static_cast<int>(m_nodes.size()); ++r)
-        m_rowByKey[fold(m_nodes[static_cast<size_t>(r)].key)] = r;
+    // Texts of changed and removed nodes stay in the arena until they are half of it.
+    if (m_texts.wastedBytes() * 2 <= m_texts.usedBytes())
+        return;
+    store::TextArena fresh;
+    fresh.reserve(m_texts.usedBytes() - m_texts.wastedBytes() + 1);
+    for (store::TextArena::Handle& text : m_textOfRow)
+        text = fresh.add(m_texts.ref(text));
+    m_texts = std::move(fresh);
 }
 
 } // namespace views

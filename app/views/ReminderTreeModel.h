@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/store/Alarms.h"
+#include "app/store/KeyIndex.h"
+#include "app/store/TextArena.h"
 
 #include <QAbstractListModel>
-#include <QHash>
 #include <QIcon>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace views {
 // The nodes of the reminder tree: a flat list, one node per reminder, in the order they were
 // added. A node has a key ("k" followed by the reminder's name, unique without regard to letter
 // case) and a text (the name). Look-ups by key take constant time, so a list of 100,000
-// reminders is filled and searched without delay.
+// reminders is filled and searched without delay; texts and keys sit in arenas, so a node costs a
+// few bytes beside its texts.
 class ReminderTreeModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -49,16 +51,15 @@ public:
     bool removeNodeAt(int row);
 
 private:
-    struct Node
-    {
-        QString key;
-        QString text;
-    };
-    static QString fold(const QString& key) { return key.toCaseFolded(); }
-    void reindexFrom(int row);
+    void compactTexts();
+    store::TextArena::Handle storeText(QStringView text, QStringView key, bool& isKeyTail);
 
-    std::vector<Node> m_nodes;
-    QHash<QString, int> m_rowByKey; // folded key -> row
+    // A node's text, unless it is its key without the key's first letter (as the program makes
+    // every key: "k" + name), which is then not kept twice.
+    store::TextArena m_texts;
+    std::vector<store::TextArena::Handle> m_textOfRow;
+    std::vector<bool> m_textIsKeyTail;
+    store::KeyIndex m_keys; // the key of each row
     QIcon m_icon;
 };
 

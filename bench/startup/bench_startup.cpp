@@ -1,14 +1,25 @@
 // bench_startup: how long the program takes from its start until its bell is docked in the tray
-// and 1,000 reminders are loaded, and what it costs while it waits in the tray.
+// and 1,000 reminders are loaded, and what it costs while it waits in the tray; the same for the
+// floor (a Qt tray program that does nothing, keldro_floor) in the same run, and the ratios of the
+// two. Then the memory the program holds for 100,000 reminders.
 //
 // The benchmark starts a virtual display (Xvfb), a session bus and a tray host (trayer), and plays
 // the desktop's notification service itself. The program is ready when both have happened: the
 // tray host has taken in its icon (the icon window leaves the root window), and its "loaded and
-// running" balloon has arrived (it is sent once the reminders are loaded). Then it idles for a
-// minute (KELDRO_BENCH_IDLE_SECONDS) while its CPU time and voluntary context switches are counted;
-// its proportional set size is read at the end.
+// running" balloon has arrived (it is sent once the reminders are loaded); the floor, which shows
+// no balloon, when its icon is docked. Then both idle side by side for a minute
+// (KELDRO_BENCH_IDLE_SECONDS) while the CPU time and voluntary context switches of each are
+// counted; their proportional set sizes are read at the end, at one moment.
 //
-// Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min.
+// Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min; ready_floor ms,
+// pss_floor MiB, idle_cpu_floor_per_min ms, idle_wakeups_floor_per_min; ready_ratio, pss_ratio,
+// idle_cpu_ratio (the program's figure over the floor's); startup_cpu_1000 and startup_cpu_floor ms
+// (the CPU time each used to start, less reliant on a quiet machine than the ready times); uss_idle,
+// uss_floor MiB and uss_ratio (the memory each uses alone, which other processes sharing the same
+// libraries do not move as they move the proportional set sizes); ready_100000 ms,
+// rss_program_0 MiB and rss_program_100000 MiB (resident, settled after start-up and the first clock tick),
+// rss_steady_100000 MiB (the second less the first) and rss_peak_100000 MiB (the peak resident set of the
+// program with 100,000 reminders less the resident set of the program with none).
 
 #include "app/store/Alarms.h"
 #include "app/store/RemindersXml.h"
@@ -21,14 +32,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTime>
 #include <QVariantMap>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -240,16 +255,204 @@ private:
     ProcessUse m_last;
 };
 
-double pssMiB(qint64 pid)
+// A field of /proc/<pid>/status, in MiB.
+double statusMiB(qint64 pid, const char* field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// Fields of /proc/<pid>/smaps_rollup added up, in MiB.
+double rollupMiB(qint64 pid, const QList<QByteArray>& fields)
 {
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!rollup.open(QIODevice::ReadOnly))
         return -1;
+    double kib = 0;
     for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+        for (const QByteArray& field : fields) {
+            if (line.startsWith(field))
+                kib += line.mid(field.size()).trimmed().split(' ').first().toDouble();
+        }
     }
-    return -1;
+    return kib / 1024.0;
+}
+
+// Proportional set size: private pages, and each shared page divided among the processes using it.
+double pssMiB(qint64 pid)
+{
+    return rollupMiB(pid, {"Pss:"});
+}
+
+// Unique set size: the pages no other process uses, which the program alone costs.
+double ussMiB(qint64 pid)
+{
+    return rollupMiB(pid, {"Private_Clean:", "Private_Dirty:"});
+}
+
+void writeReminders(const QString& path, int count)
+{
+    // Reminders of every kind, with notifications.
+    store::Alarms alarms;
+    alarms.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("Reminder number %1").arg(i);
+        alarms.Add(name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
+                   QString::number(1 + i % 4),
+                   QStringLiteral("%1-%2-2027 %3:15 PM").arg(1 + i % 12).arg(1 + i % 28).arg(1 + i % 12),
+                   QStringLiteral("/home/me/Sounds/bell%1.mp3;me%1@example.com;").arg(i),
+                   QStringLiteral("k") + name);
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(store::RemindersXml::write(alarms)) < 0)
+        fail(QStringLiteral("cannot write the reminders"));
+}
+
+struct Figures
+{
+    double readyMs = 0;
+    double pssMiB = 0;
+    double ussMiB = 0;
+    double idleCpuMsPerMin = 0;
+    double idleWakeupsPerMin = 0;
+    double residentMiB = 0;
+    double peakResidentMiB = 0;
+    double startupCpuMs = 0; // CPU time of the threads still there once start-up settled
+};
+
+// The desktop every measured program runs on, shared by all of them.
+class Desktop
+{
+public:
+    Desktop(const QString& display, const QString& busAddress, NotificationService& service, DockWatch& dock)
+        : m_service(service), m_dock(dock)
+    {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("DISPLAY"), display);
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+
+    const QProcessEnvironment& environment() const { return m_environment; }
+
+    // A program started by measure(), still running.
+    struct Running
+    {
+        QString executable;
+        std::unique_ptr<QProcess> process;
+        Figures figures;
+    };
+
+    // Starts a program in a world of its own under `home`, waits until it is ready, lets it settle
+    // and reads its resident memory. It goes on running.
+    Running start(const QString& executable, const QDir& home, bool waitForBalloon,
+                  bool afterFirstTick = false)
+    {
+        for (const char* folder : {"config", "data", "runtime", "reminders"})
+            home.mkpath(QLatin1String(folder));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        environment.insert(QStringLiteral("KELDRO_DATA_DIR"), home.filePath(QStringLiteral("reminders")));
+        Running running;
+        running.executable = executable;
+        running.process = std::make_unique<QProcess>();
+        QProcess& program = *running.process;
+        program.setProcessEnvironment(environment);
+        program.setProgram(executable);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_dock.drain();
+        m_dock.dockedAt.reset();
+        m_service.loadedAt.reset();
+        g_clock.start();
+        const qint64 startedAt = g_clock.nsecsElapsed();
+        program.start();
+        if (!program.waitForStarted(10000))
+            fail(QStringLiteral("cannot start %1").arg(executable));
+        const auto ready = [&] { return m_dock.dockedAt && (!waitForBalloon || m_service.loadedAt); };
+        if (!waitUntil([&] { return ready() || program.state() != QProcess::Running; }, 60000) || !ready())
+            fail(
+                QStringLiteral("%1 did not dock its icon%2")
+                    .arg(executable, waitForBalloon ? QStringLiteral(" and load its reminders") : QString()));
+        const qint64 readyAt =
+            waitForBalloon ? std::max(*m_dock.dockedAt, *m_service.loadedAt) : *m_dock.dockedAt;
+        running.figures.readyMs = static_cast<double>(readyAt - startedAt) / 1e6;
+
+        // Let start-up settle; where asked, until the program's first clock tick (at second 00) is
+        // behind it too, so that what the tick keeps is counted.
+        int settleMs = 3000;
+        if (afterFirstTick) {
+            const QTime now = QTime::currentTime();
+            settleMs += 60000 - (now.second() * 1000 + now.msec());
+        }
+        waitUntil([] { return false; }, settleMs);
+        const qint64 pid = program.processId();
+        running.figures.residentMiB = statusMiB(pid, "VmRSS:");
+        running.figures.peakResidentMiB = statusMiB(pid, "VmHWM:");
+        const ProcessUse settled = sample(pid);
+        for (auto it = settled.begin(); it != settled.end(); ++it)
+            running.figures.startupCpuMs += static_cast<double>(it.value().cpuNs) / 1e6;
+        return running;
+    }
+
+    // Counts a whole idle period of programs running side by side, then reads their proportional
+    // set sizes at one moment, so that what they share with each other and with the rest of the
+    // machine is divided alike for all of them.
+    static void idle(const std::vector<Running*>& programs, int idleSeconds)
+    {
+        std::vector<IdleMeter> meters(programs.size());
+        for (size_t i = 0; i < programs.size(); ++i)
+            meters[i].start(sample(programs[i]->process->processId()));
+        QDeadlineTimer idle(idleSeconds * 1000);
+        const auto allRunning = [&] {
+            return std::all_of(programs.begin(), programs.end(),
+                               [](Running* p) { return p->process->state() == QProcess::Running; });
+        };
+        while (!idle.hasExpired() && allRunning()) {
+            QThread::msleep(250);
+            for (size_t i = 0; i < programs.size(); ++i)
+                meters[i].update(sample(programs[i]->process->processId()));
+        }
+        for (size_t i = 0; i < programs.size(); ++i) {
+            Running& running = *programs[i];
+            if (running.process->state() != QProcess::Running)
+                fail(QStringLiteral("%1 ended while idle").arg(running.executable));
+            running.figures.pssMiB = pssMiB(running.process->processId());
+            running.figures.ussMiB = ussMiB(running.process->processId());
+            if (idleSeconds > 0) {
+                const double perMinute = 60.0 / idleSeconds;
+                running.figures.idleCpuMsPerMin = meters[i].cpuMs() * perMinute;
+                running.figures.idleWakeupsPerMin = static_cast<double>(meters[i].wakeups()) * perMinute;
+            }
+        }
+    }
+
+    static Figures finish(Running& running)
+    {
+        stop(*running.process);
+        return running.figures;
+    }
+
+private:
+    NotificationService& m_service;
+    DockWatch& m_dock;
+    QProcessEnvironment m_environment;
+};
+
+double ratio(double program, double floor)
+{
+    return floor > 0 ? program / floor : 0;
 }
 
 } // namespace
@@ -264,26 +467,8 @@ int main(int argc, char* argv[])
     if (!work.isValid())
         fail(QStringLiteral("no temporary folder"));
     const QDir root(work.path());
-    for (const char* folder : {"config", "data", "runtime", "reminders"})
-        root.mkpath(QLatin1String(folder));
-    QFile::setPermissions(root.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    // 1,000 reminders of every kind, with notifications.
-    {
-        store::Alarms alarms;
-        for (int i = 0; i < 1000; ++i) {
-            const QString name = QStringLiteral("Reminder number %1").arg(i);
-            alarms.Add(name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
-                       QString::number(1 + i % 4),
-                       QStringLiteral("%1-%2-2027 %3:15 PM").arg(1 + i % 12).arg(1 + i % 28).arg(1 + i % 12),
-                       QStringLiteral("/home/me/Sounds/bell%1.mp3;me%1@example.com;").arg(i),
-                       QStringLiteral("k") + name);
-        }
-        QFile file(root.filePath(QStringLiteral("reminders/Reminders.xml")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(store::RemindersXml::write(alarms)) < 0)
-            fail(QStringLiteral("cannot write the reminders"));
-    }
+    writeReminders(root.filePath(QStringLiteral("program/reminders/Reminders.xml")), 1000);
+    writeReminders(root.filePath(QStringLiteral("large/reminders/Reminders.xml")), 100000);
 
     // The display, the session bus, the notification service and the tray host.
     QProcess xvfb;
@@ -306,12 +491,9 @@ int main(int argc, char* argv[])
         fail(QStringLiteral("cannot offer the notification service"));
 
     DockWatch dock(display.toLocal8Bit());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    Desktop desktop(display, busAddress, service, dock);
     QProcess trayer;
-    trayer.setProcessEnvironment(environment);
+    trayer.setProcessEnvironment(desktop.environment());
     trayer.start(QStringLiteral("trayer"),
                  {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
@@ -320,51 +502,49 @@ int main(int argc, char* argv[])
     if (!trayer.waitForStarted(10000) || !waitUntil([&] { return dock.trayHostReady(); }, 20000))
         fail(QStringLiteral("the tray host did not start"));
 
-    // The program, in a world of its own.
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("KELDRO_DATA_DIR"), root.filePath(QStringLiteral("reminders")));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProgram(QStringLiteral(KELDRO_PROGRAM));
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    dock.drain();
-    g_clock.start();
-    const qint64 startedAt = g_clock.nsecsElapsed();
-    program.start();
-    if (!program.waitForStarted(10000))
-        fail(QStringLiteral("cannot start the program"));
-    if (!waitUntil(
-            [&] { return (dock.dockedAt && service.loadedAt) || program.state() != QProcess::Running; },
-            60000) ||
-        !dock.dockedAt || !service.loadedAt)
-        fail(QStringLiteral("the program did not dock its icon and load its reminders"));
-    const double readyMs = static_cast<double>(std::max(*dock.dockedAt, *service.loadedAt) - startedAt) / 1e6;
+    const QString programPath = QStringLiteral(KELDRO_PROGRAM);
+    // The program and the floor, each started on its own, then idle side by side.
+    Desktop::Running programRun =
+        desktop.start(programPath, QDir(root.filePath(QStringLiteral("program"))), true);
+    Desktop::Running floorRun =
+        desktop.start(QStringLiteral(KELDRO_FLOOR), QDir(root.filePath(QStringLiteral("floor"))), false);
+    Desktop::idle({&programRun, &floorRun}, idleSeconds);
+    const Figures program = Desktop::finish(programRun);
+    const Figures floor = Desktop::finish(floorRun);
 
-    // Idle: let start-up settle, then count a whole idle period.
-    const qint64 pid = program.processId();
-    waitUntil([] { return false; }, 3000);
-    IdleMeter meter;
-    meter.start(sample(pid));
-    QDeadlineTimer idle(idleSeconds * 1000);
-    while (!idle.hasExpired() && program.state() == QProcess::Running) {
-        QThread::msleep(250);
-        meter.update(sample(pid));
-    }
-    const double pss = pssMiB(pid);
-    if (program.state() != QProcess::Running)
-        fail(QStringLiteral("the program ended while idle"));
-    const double perMinute = 60.0 / idleSeconds;
+    bench::printFigure(QStringLiteral("ready_1000"), program.readyMs, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("pss_idle"), program.pssMiB, QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("idle_cpu_per_min"), program.idleCpuMsPerMin, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("idle_wakeups_per_min"), program.idleWakeupsPerMin, QString());
+    bench::printFigure(QStringLiteral("startup_cpu_1000"), program.startupCpuMs, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("ready_floor"), floor.readyMs, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("startup_cpu_floor"), floor.startupCpuMs, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("pss_floor"), floor.pssMiB, QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("idle_cpu_floor_per_min"), floor.idleCpuMsPerMin, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("idle_wakeups_floor_per_min"), floor.idleWakeupsPerMin, QString());
+    bench::printFigure(QStringLiteral("ready_ratio"), ratio(program.readyMs, floor.readyMs), QString());
+    bench::printFigure(QStringLiteral("pss_ratio"), ratio(program.pssMiB, floor.pssMiB), QString());
+    bench::printFigure(QStringLiteral("uss_idle"), program.ussMiB, QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("uss_floor"), floor.ussMiB, QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("uss_ratio"), ratio(program.ussMiB, floor.ussMiB), QString());
+    bench::printFigure(QStringLiteral("idle_cpu_ratio"),
+                       ratio(program.idleCpuMsPerMin, floor.idleCpuMsPerMin), QString());
 
-    bench::printFigure(QStringLiteral("ready_1000"), readyMs, QStringLiteral("ms"));
-    bench::printFigure(QStringLiteral("pss_idle"), pss, QStringLiteral("MiB"));
-    bench::printFigure(QStringLiteral("idle_cpu_per_min"), meter.cpuMs() * perMinute, QStringLiteral("ms"));
-    bench::printFigure(QStringLiteral("idle_wakeups_per_min"),
-                       static_cast<double>(meter.wakeups()) * perMinute, QString());
+    // Memory at scale: the same program with no reminders and with 100,000, once start-up settled.
+    Desktop::Running emptyRun =
+        desktop.start(programPath, QDir(root.filePath(QStringLiteral("empty"))), true, true);
+    const Figures empty = Desktop::finish(emptyRun);
+    Desktop::Running largeRun =
+        desktop.start(programPath, QDir(root.filePath(QStringLiteral("large"))), true, true);
+    const Figures large = Desktop::finish(largeRun);
+    bench::printFigure(QStringLiteral("ready_100000"), large.readyMs, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("rss_program_0"), empty.residentMiB, QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("rss_program_100000"), large.residentMiB, QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("rss_steady_100000"), large.residentMiB - empty.residentMiB,
+                       QStringLiteral("MiB"));
+    bench::printFigure(QStringLiteral("rss_peak_100000"), large.peakResidentMiB - empty.residentMiB,
+                       QStringLiteral("MiB"));
 
-    stop(program);
     stop(trayer);
     connection.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     QDBusConnection::disconnectFromBus(QStringLiteral("bench"));

@@ -65,18 +65,25 @@ int main(int argc, char* argv[])
         const int runs = count >= 100000 ? 9 : 25;
         const double save = bench::medianMs(runs, [&] { file.save(*alarms); });
         // Loading only: dropping the loaded collection afterwards is left out of the time.
+        // The CPU time of the load is printed beside its wall time: on a machine shared with other
+        // work the wall time also counts the waits for a core.
         std::vector<double> loads;
+        std::vector<double> loadsCpu;
         for (int run = 0; run < runs; ++run) {
             RemindersFile reader(path);
             QElapsedTimer timer;
+            const double cpuBefore = bench::processCpuMs();
             timer.start();
             auto loaded = reader.load();
             loads.push_back(double(timer.nsecsElapsed()) / 1e6);
+            loadsCpu.push_back(bench::processCpuMs() - cpuBefore);
             if (loaded.alarms->Count() != count)
                 qFatal("loaded %d of %d reminders", loaded.alarms->Count(), count);
         }
         const double load = bench::median(loads);
         bench::printFigure(QStringLiteral("load_%1").arg(count), load, QStringLiteral("ms"));
+        bench::printFigure(QStringLiteral("load_cpu_%1").arg(count), bench::median(loadsCpu),
+                           QStringLiteral("ms"));
         bench::printFigure(QStringLiteral("save_%1").arg(count), save, QStringLiteral("ms"));
 
         QProcess child;

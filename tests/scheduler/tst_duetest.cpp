@@ -216,6 +216,17 @@ private slots:
         QVERIFY(cache.ruleFor(0, alarms.Item(1)).isDue(nine));
         alarms.Item(1)->setAlarmType(QStringLiteral("7"));
         QVERIFY(!cache.ruleFor(0, alarms.Item(1)).isDue(nine));
+
+        // Another record at the position (a reload, a removal before it) gets its own rule.
+        store::Alarms reloaded;
+        reloaded.Add(QStringLiteral("A"), {}, QStringLiteral("2"), QStringLiteral("01-1-2026 8:00 AM"), {},
+                     QStringLiteral("kA"));
+        QVERIFY(cache.ruleFor(0, reloaded.Item(1)).isDue(eight));
+        reloaded.Add(QStringLiteral("B"), {}, QStringLiteral("2"), QStringLiteral("01-1-2026 9:00 AM"), {},
+                     QStringLiteral("kB"));
+        reloaded.Remove(1);
+        QVERIFY(cache.ruleFor(0, reloaded.Item(1)).isDue(nine));
+        QVERIFY(!cache.ruleFor(0, reloaded.Item(1)).isDue(eight));
     }
 };
 

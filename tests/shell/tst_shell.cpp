@@ -156,6 +156,27 @@ private slots:
         store::replaceAllAlarms(nullptr);
     }
 
+    void clockLabelIsRightWhenTheWindowShows()
+    {
+        auto main = makeWindow();
+        main->Form_Load();
+        QVERIFY(!main->isVisible());
+        const QString atStart = main->timeLabel()->text();
+        const QString nineOne = QStringLiteral("Dec 12th 2026 9:01 PM");
+        const QString nineTwo = QStringLiteral("Dec 12th 2026 9:02 PM");
+        // A tick in the tray leaves the hidden label alone; the window shows the tick's time.
+        emit main->clockTimer()->clockLabelChanged(nineOne);
+        QCOMPARE(main->timeLabel()->text(), atStart);
+        main->show();
+        QCOMPARE(main->timeLabel()->text(), nineOne);
+        // While the window is open, each tick shows at once, and a later show keeps it.
+        emit main->clockTimer()->clockLabelChanged(nineTwo);
+        QCOMPARE(main->timeLabel()->text(), nineTwo);
+        main->hide();
+        main->show();
+        QCOMPARE(main->timeLabel()->text(), nineTwo);
+    }
+
     void startUpSequence()
     {
         writeReminders(kThree);

@@ -25,6 +25,7 @@ private slots:
     void treeModelKeysIgnoreLetterCase();
     void treeModelResetFromCollection();
     void treeModelSetAndRemoveKeepTheIndex();
+    void treeModelKeepsTextsThroughManyChanges();
     void treeSelectsAndReportsNodes();
     void treeClickRaisesNodeClick();
     void treeHoldsAHundredThousandNodes();
@@ -182,6 +183,39 @@ void TestViews::treeModelSetAndRemoveKeepTheIndex()
     QVERIFY(!model.removeNodeAt(-1));
     QVERIFY(model.addNode("kA", "A"));
     QCOMPARE(model.rowOfKey("ka"), 3);
+}
+
+void TestViews::treeModelKeepsTextsThroughManyChanges()
+{
+    // Many renames and removals, so that the texts of old names are cleared out more than once,
+    // against a plain list of nodes.
+    views::ReminderTreeModel model;
+    QList<QPair<QString, QString>> expected; // key, text
+    for (int i = 0; i < 300; ++i) {
+        const QString text =
+            (i % 3 ? QStringLiteral("Reminder ") : QStringLiteral("Réunion № ")) + QString::number(i);
+        QVERIFY(model.addNode(QStringLiteral("k") + text, text));
+        expected.append({QStringLiteral("k") + text, text});
+    }
+    for (int round = 0; round < 600; ++round) {
+        const int row = (round * 7919) % int(expected.size());
+        if (round % 4 == 3) {
+            QVERIFY(model.removeNodeAt(row));
+            expected.removeAt(row);
+            continue;
+        }
+        // Keys made from the name as the program makes them, and keys of another form.
+        const QString text = QStringLiteral("Renamed %1 Ω").arg(round);
+        const QString key = round % 2 ? QStringLiteral("k") + text : QStringLiteral("id-%1").arg(round);
+        QVERIFY(model.setNode(row, text, key));
+        expected[row] = {key, text};
+    }
+    QCOMPARE(model.rowCount(), int(expected.size()));
+    for (int row = 0; row < int(expected.size()); ++row) {
+        QCOMPARE(model.textAt(row), expected[row].second);
+        QCOMPARE(model.keyAt(row), expected[row].first);
+        QCOMPARE(model.rowOfKey(expected[row].first.toUpper()), row);
+    }
 }
 
 void TestViews::treeSelectsAndReportsNodes()

@@ -1,0 +1,7 @@
+#include "app/store/FreedMemory.h"
+
+namespace store {
+
+void returnFreedMemory() {}
+
+} // namespace store

@@ -1,0 +1,12 @@
+#include "app/store/FreedMemory.h"
+
+#include <malloc.h>
+
+namespace store {
+
+void returnFreedMemory()
+{
+    malloc_trim(0);
+}
+
+} // namespace store
