@@ -1,5 +1,6 @@
 #include "app/remote/ServiceSettings.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -40,6 +41,19 @@ ServiceSettings ServiceSettings::current()
     QMutexLocker lock(&s.mutex);
     settings.trustedAuthorities = s.trustedAuthorities;
     settings.timeBudgetMs = s.timeBudgetMs;
+    lock.unlock();
+    // A whole program pointed at a service of its own (a test service on this computer, a private
+    // installation) can be told whose certificates to trust: KELDRO_TRUSTED_CA_FILE names a PEM
+    // file of authorities, trusted in place of the system's. One that cannot be read trusts none.
+    if (!settings.trustedAuthorities) {
+        const QString caFile = qEnvironmentVariable("KELDRO_TRUSTED_CA_FILE");
+        if (!caFile.isEmpty()) {
+            QFile file(caFile);
+            settings.trustedAuthorities = file.open(QIODevice::ReadOnly)
+                                              ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
+                                              : QList<QSslCertificate>();
+        }
+    }
     return settings;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace store {
@@ -85,6 +86,32 @@ bool RemindersFile::writeAtomically(const QByteArray& bytes)
     return file.commit();
 }
 
+// A save writes the new document to a temporary file beside the old one and renames it over the
+// old one once it is complete. A save that was killed on the way (or lost power) can leave that
+// temporary behind, named "Reminders.xml" followed by a dot and six letters or digits; where the
+// system offers unnamed temporary files, nothing is left. Such a leftover is removed when it holds
+// nothing, or the beginning of a document this program wrote that never became whole; anything
+// else is kept.
+void RemindersFile::clearLeftoverTemporaries() const
+{
+    const QFileInfo info(m_path);
+    const QRegularExpression leftover(QLatin1Char('^') + QRegularExpression::escape(info.fileName()) +
+                                      QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QByteArray declaration = RemindersXml::write(Alarms()).left(40);
+    const QDir folder = info.dir();
+    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files)) {
+        if (!leftover.match(name).hasMatch())
+            continue;
+        QFile file(folder.filePath(name));
+        if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (bytes.isEmpty() || (bytes.startsWith(declaration) && !RemindersXml::read(bytes).wellFormed))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 void RemindersFile::failed()
 {
     if (m_saveFailed)
@@ -98,6 +125,7 @@ bool RemindersFile::save(const Alarms& alarms)
         return false;
     }
     m_knownGood = currentSignature();
+    clearLeftoverTemporaries();
     return true;
 }
 

@@ -57,6 +57,9 @@ private slots:
                                  << "Oct 13th 2026 9:59 AM";
         QTest::newRow("23rd") << at(2026, 5, 23, 23, 1) << "05-23-2026 11:01 PM"
                               << "May 23rd 2026 11:01 PM";
+        // Found by fuzzing: the year is written in four digits, so that the stamp reads back.
+        QTest::newRow("a year before 1000") << at(226, 3, 7, 19, 5) << "03-7-0226 7:05 PM"
+                                            << "Mar 7th 0226 7:05 PM";
     }
     void stampAndClockLabel()
     {
