@@ -13,6 +13,10 @@ packages=(
   gstreamer1.0-libav
   # test: a virtual display with a tray host and a notification daemon, TLS test certificates
   xvfb xauth trayer dunst dbus dbus-x11 x11-utils xdotool imagemagick openssl fonts-dejavu-core
+  # fuzzing: clang with libFuzzer and the sanitizers' runtimes
+  clang libclang-rt-dev
+  # the soak benchmark: a sped-up clock for the real program
+  libfaketime
 )
 
 missing=()
