@@ -216,12 +216,14 @@ private:
 
 QString findLibFaketime()
 {
-    for (const char* candidate :
-         {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-          "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1",
-          "/usr/lib64/faketime/libfaketime.so.1"}) {
-        if (QFile::exists(QLatin1String(candidate)))
-            return QLatin1String(candidate);
+    // The program has threads of its own (sends, sound): the thread-safe build of the library.
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/faketime", "/usr/lib/aarch64-linux-gnu/faketime",
+                               "/usr/lib/faketime", "/usr/lib64/faketime"}) {
+        for (const char* name : {"/libfaketimeMT.so.1", "/libfaketime.so.1"}) {
+            const QString candidate = QLatin1String(folder) + QLatin1String(name);
+            if (QFile::exists(candidate))
+                return candidate;
+        }
     }
     return {};
 }
@@ -395,7 +397,12 @@ int main(int argc, char* argv[])
             rssFirstHour = residentMiB(pid);
         if (sincePing.elapsed() >= 2000) {
             sincePing.restart();
-            const int ms = pinger.ping(window, kPingLimitMs);
+            int ms = pinger.ping(window, kPingLimitMs);
+            if (ms < 0) {
+                // The window may have gone (a window the user could close): ask another one.
+                window = pinger.findWindow(pid);
+                ms = window ? pinger.ping(window, kPingLimitMs) : -1;
+            }
             if (ms < 0)
                 ++unanswered;
             else

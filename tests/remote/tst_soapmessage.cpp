@@ -74,7 +74,7 @@ void TestSoapMessage::readsAspNetDescription_data()
                                  << "msg"
                                  << "ok" << false;
     QTest::newRow("dashes, dots and letters beyond ASCII")
-        << "str-To.1" << QString::fromUtf8("_nachricht·ä") << QString::fromUtf8("Ergebnis日") << true;
+        << "str-To.1" << QString::fromUtf8("_nachricht·ä") << QString::fromUtf8("Ergebnis日𐀀") << true;
 }
 
 void TestSoapMessage::readsAspNetDescription()
