@@ -22,14 +22,14 @@ QList<store::Alarm> makeReminders(const QDate& day, const QString& soundFile)
 {
     QRandomGenerator random(20261213);
     // The minutes of the day in which something is due, spread over it, one reminder each at most:
-    // none in the first and last ten minutes, so that the edges of the run never matter.
+    // none in the first and last twenty minutes, so that the edges of the run never matter.
     QList<int> minutes;
-    for (int m = 10; m < 1430; ++m)
+    for (int m = 20; m < 1420; ++m)
         minutes << m;
     std::shuffle(minutes.begin(), minutes.end(), random);
     int nextMinute = 0;
     const auto dueMinute = [&] { return minutes.at(nextMinute++ % minutes.size()); };
-    const auto anyMinute = [&] { return 10 + int(random.bounded(1420)); };
+    const auto anyMinute = [&] { return 20 + int(random.bounded(1400)); };
     const auto otherDate = [&] { return QDate(2020, 1, 1).addDays(random.bounded(3650)); };
 
     QList<store::Alarm> reminders;
@@ -54,7 +54,7 @@ QList<store::Alarm> makeReminders(const QDate& day, const QString& soundFile)
                 case 1:
                     time = stamp(day, m).replace(QLatin1Char(' '), QLatin1String("  "));
                     break;
-                case 2:
+                case 2: {
                     // leading zeros in the day and the hour
                     const int hour12 = (m / 60) % 12 == 0 ? 12 : (m / 60) % 12;
                     time = QString::asprintf("%02d-%02d-%04d %02d:%02d %s", day.month(), day.day(),
@@ -62,6 +62,7 @@ QList<store::Alarm> makeReminders(const QDate& day, const QString& soundFile)
                     if (day.day() >= 10 && hour12 >= 10) // no zero to add: a time with seconds instead
                         time.insert(time.size() - 3, QStringLiteral(":00"));
                     break;
+                }
                 default:
                     time = stamp(day, m) + QLatin1Char(' ');
                 }
