@@ -40,7 +40,8 @@ QString webHost();
 void setWebHost(const QString& host);
 // Trusts exactly these authorities from now on; nothing goes back to the system's.
 void setTrustedAuthorities(std::optional<QList<QSslCertificate>> authorities);
-// Time budget per message in milliseconds (30000 unless changed).
+// Time budget per message in milliseconds. 0 goes back to the default: the environment variable
+// KELDRO_SEND_TIME_BUDGET_MS when it is set, else 30000.
 void setTimeBudget(int milliseconds);
 
 } // namespace remote

@@ -2,9 +2,10 @@
 //
 // The benchmark starts a virtual display (Xvfb), a session bus, a notification daemon (dunst), a
 // tray host (trayer) and the send-reminder test service on 127.0.0.1 with a certificate authority
-// of its own, and plays the window manager itself (the answers to pings go to it). The program runs there under libfaketime, its clock sped up (KELDRO_SOAK_SPEED, 180
-// by default: a day in eight minutes), from a few minutes before the day until a few minutes after
-// it, with 1,000 reminders of every kind (soak/SoakPlan.h), sounds and sends included.
+// of its own, and plays the window manager itself (the answers to pings go to it). The program runs there
+// under libfaketime, its clock sped up (KELDRO_SOAK_SPEED, 180 by default: a day in eight minutes), from a
+// few minutes before the day until a few minutes after it, with 1,000 reminders of every kind
+// (soak/SoakPlan.h), sounds and sends included.
 //
 // Checks, each printed with its outcome; the benchmark exits non-zero when one fails:
 //   - every reminder due in the run fired exactly once and no other fired: each destination got
@@ -13,8 +14,9 @@
 //     five seconds, and it was still running at the end;
 //   - its resident memory at the end is within a few MiB of what it was after the first simulated
 //     hour.
-// Figures: soak_fired, soak_expected_firings, soak_missed_calls, soak_extra_calls,
-// soak_ping_worst (ms), soak_rss_first_hour, soak_rss_end, soak_rss_growth (MiB), soak_real_time (s).
+// Figures: soak_fired, soak_expected_firings, soak_sends_started, soak_calls, soak_missed_calls,
+// soak_extra_calls, soak_ping_worst (ms), soak_rss_first_hour, soak_rss_end, soak_rss_growth (MiB),
+// soak_real_time (s).
 
 #include "app/store/Alarms.h"
 #include "app/store/RemindersXml.h"
@@ -350,10 +352,13 @@ int main(int argc, char* argv[])
     QMutex callsMutex;
     QHash<QString, int> calls;
     int totalCalls = 0;
+    int descriptionFetches = 0;
     service.setEventSink([&](const QString& event) {
-        if (!event.startsWith(QLatin1String("call ")))
-            return;
         QMutexLocker lock(&callsMutex);
+        if (!event.startsWith(QLatin1String("call "))) {
+            ++descriptionFetches;
+            return;
+        }
         ++calls[event.mid(5)];
         ++totalCalls;
     });
@@ -404,6 +409,9 @@ int main(int argc, char* argv[])
     environment.insert(QStringLiteral("KELDRO_DATA_DIR"), root.filePath(QStringLiteral("reminders")));
     environment.insert(QStringLiteral("KELDRO_WEB_HOST"), service.host());
     environment.insert(QStringLiteral("KELDRO_TRUSTED_CA_FILE"), caFile);
+    // The send's 30 seconds, in real time: on the fast clock they would be a few hundred
+    // milliseconds, which a busy machine can miss.
+    environment.insert(QStringLiteral("KELDRO_SEND_TIME_BUDGET_MS"), QString::number(30000 * speed));
     environment.insert(QStringLiteral("LD_PRELOAD"), faketime);
     environment.insert(
         QStringLiteral("FAKETIME"),
@@ -531,6 +539,8 @@ int main(int argc, char* argv[])
                 memoryHeld ? "pass" : "FAIL");
     bench::printFigure(QStringLiteral("soak_fired"), firedReminders, QStringLiteral("reminders"));
     bench::printFigure(QStringLiteral("soak_expected_firings"), expectedFirings, QStringLiteral("reminders"));
+    bench::printFigure(QStringLiteral("soak_sends_started"), descriptionFetches, QStringLiteral("sends"));
+    bench::printFigure(QStringLiteral("soak_calls"), totalCalls, QStringLiteral("calls"));
     bench::printFigure(QStringLiteral("soak_missed_calls"), missed, QStringLiteral("calls"));
     bench::printFigure(QStringLiteral("soak_extra_calls"), extra, QStringLiteral("calls"));
     bench::printFigure(QStringLiteral("soak_ping_worst"), worstPingMs, QStringLiteral("ms"));

@@ -38,6 +38,7 @@ private slots:
     void certificatesAreVerified();
     void authoritiesFromTheEnvironment_data();
     void authoritiesFromTheEnvironment();
+    void timeBudgetFromTheEnvironment();
     void noPlainHttpFallback();
     void unreachableHostFails();
     void userInterfaceThreadNeverWaitsInsideARequest();
@@ -121,6 +122,24 @@ void TestRemoteSend::authoritiesFromTheEnvironment()
         remote::SendRemoteReminder(QStringLiteral("me@example.com"), QStringLiteral("Dentist"));
     qunsetenv("KELDRO_TRUSTED_CA_FILE");
     QVERIFY(sentAgain);
+}
+
+void TestRemoteSend::timeBudgetFromTheEnvironment()
+{
+    // A program on a sped-up clock is given a longer budget by its environment, unless the program
+    // set one itself.
+    remote::setTimeBudget(0);
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 30000);
+    qputenv("KELDRO_SEND_TIME_BUDGET_MS", "5400000");
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 5400000);
+    remote::setTimeBudget(1500);
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 1500);
+    remote::setTimeBudget(0);
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 5400000);
+    qputenv("KELDRO_SEND_TIME_BUDGET_MS", "nonsense");
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 30000);
+    qunsetenv("KELDRO_SEND_TIME_BUDGET_MS");
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 30000);
 }
 
 void TestRemoteSend::answerDecidesResult_data()
