@@ -516,6 +516,16 @@ int main(int argc, char* argv[])
             }
         }
     }
+    // Which reminder each wrong destination belongs to, and when it was due.
+    for (QString& line : wrong) {
+        const QString destination = line.section(QLatin1Char(' '), 0, 0);
+        for (const store::Alarm& reminder : written) {
+            if (soak::destinationsOf(reminder.AlarmNotify()).contains(destination)) {
+                line += QStringLiteral(" (kind %1, time %2)").arg(reminder.AlarmType(), reminder.AlarmTime());
+                break;
+            }
+        }
+    }
     wrong.sort();
     for (const QString& line : wrong.mid(0, 20))
         std::fprintf(stderr, "# wrong: %s\n", qPrintable(line));
