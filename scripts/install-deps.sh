@@ -8,15 +8,20 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libpugixml-dev libgl-dev
   libxcb1-dev # the start-up benchmark watches the tray host
+  # package: the Debian package's library dependencies, and a check of its desktop entries
+  dpkg-dev file desktop-file-utils
+  # test: a StatusNotifierItem tray (watcher and host)
+  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
   # run: media playback (MP3 through GStreamer), tray and notifications
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   gstreamer1.0-libav
+  # test: moves the clock of the running program (the desktop test of a late alert; the soak
+  # benchmark's sped-up day)
+  libfaketime
   # test: a virtual display with a tray host and a notification daemon, TLS test certificates
   xvfb xauth trayer dunst dbus dbus-x11 x11-utils xdotool imagemagick openssl fonts-dejavu-core
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes
   clang libclang-rt-dev
-  # the soak benchmark: a sped-up clock for the real program
-  libfaketime
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/dialogs/MessageBoxes.h"
 
+#include "app/dialogs/OwnerModal.h"
 #include "app/dialogs/QuestionConfirmed.h"
 #include "app/dialogs/frmMsgBox.h"
 #include "app/dialogs/frmQuestion.h"
@@ -14,7 +15,7 @@ void showMessage(const QString& text, MessageIcon icon, QWidget* owner)
     box->setMessage(text);
     if (icon == MessageIcon::Error)
         box->showErrorIcon();
-    box->exec();
+    execOwnerModal(*box);
     delete box.data();
 }
 
@@ -24,7 +25,7 @@ bool askQuestion(const QString& question, QWidget* owner)
     QPointer<frmQuestion> window = new frmQuestion(owner);
     if (!question.isEmpty())
         window->setQuestion(question);
-    window->exec();
+    execOwnerModal(*window);
     delete window.data();
     return QuestionConfirmed();
 }

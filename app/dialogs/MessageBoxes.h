@@ -5,7 +5,7 @@
 class QWidget;
 
 // How the program shows its messages and asks its questions: through frmMsgBox and frmQuestion,
-// modally, each window made afresh and destroyed when it closes.
+// modally to their owner only (OwnerModal.h), each window made afresh and destroyed when it closes.
 namespace dialogs {
 
 enum class MessageIcon

@@ -45,6 +45,10 @@ frmMsgBox::frmMsgBox(QWidget* owner) : QDialog(owner, WindowLook::toolWindowFlag
     cmbOK = new controls::HoverButton(this);
     cmbOK->setObjectName(QStringLiteral("cmbOK"));
     cmbOK->setCaption(QStringLiteral("&OK"));
+    // The caption keeps its marked letter, but only Enter closes the box: neither Alt+O nor Space
+    // on the button does.
+    cmbOK->setShortcut(QKeySequence());
+    cmbOK->installEventFilter(this);
     cmbOK->setGeometry(kOkRect);
     connect(cmbOK, &controls::HoverButton::clicked, this, &frmMsgBox::cmbOK_Click);
     connect(cmbOK, &controls::HoverButton::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
@@ -95,6 +99,18 @@ void frmMsgBox::cmbOK_Click()
 {
     if (isVisible())
         accept();
+}
+
+bool frmMsgBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmbOK && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Select) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmMsgBox::keyPressEvent(QKeyEvent* event)

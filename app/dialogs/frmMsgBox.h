@@ -37,6 +37,7 @@ public:
     QLabel* messageLabel() const { return lblMessage; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -96,6 +96,13 @@ std::optional<ReadableTime> readAlarmTime(const QString& alarmTime)
     const int minute = readNumber(text, pos, 2, 2);
     if (minute < 0 || minute > 59)
         return std::nullopt;
+    if (pos < text.size() && text[pos] == QLatin1Char(':')) {
+        // Seconds: read and checked, then dropped, since reminders go off on the minute.
+        ++pos;
+        const int second = readNumber(text, pos, 2, 2);
+        if (second < 0 || second > 59)
+            return std::nullopt;
+    }
 
     pos = skipSpaces(text, pos);
     if (pos + 2 > text.size())
@@ -159,6 +166,37 @@ bool DueRule::isDue(const Minute& minute) const
         return m_dayOfMonth == minute.dayOfMonth && m_minuteOfDay == minute.minuteOfDay;
     }
     return false;
+}
+
+std::vector<int> DueRule::dueIn(const MinuteSpan& span) const
+{
+    switch (m_kind) {
+    case Kind::Never:
+        return {};
+    case Kind::OneTime:
+        return span.m_byStamp.value(m_stamp);
+    case Kind::Daily:
+    case Kind::Weekly:
+    case Kind::Monthly:
+        break;
+    }
+    std::vector<int> due;
+    for (int position : span.m_byMinuteOfDay[static_cast<size_t>(m_minuteOfDay)]) {
+        if (isDue(span.m_tested[static_cast<size_t>(position)]))
+            due.push_back(position);
+    }
+    return due;
+}
+
+MinuteSpan::MinuteSpan(std::vector<QDateTime> minutes) : m_minutes(std::move(minutes)), m_byMinuteOfDay(1440)
+{
+    m_tested.reserve(m_minutes.size());
+    for (const QDateTime& minute : m_minutes) {
+        const int position = static_cast<int>(m_tested.size());
+        m_tested.emplace_back(minute);
+        m_byStamp[m_tested.back().stamp].push_back(position);
+        m_byMinuteOfDay[static_cast<size_t>(m_tested.back().minuteOfDay)].push_back(position);
+    }
 }
 
 bool isDue(const store::Alarm& alarm, const QDateTime& minute)

@@ -3,6 +3,7 @@
 #include "app/store/Alarm.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -16,7 +17,9 @@
 // Readable time texts for the kinds "2" to "4" ("month-day-year hour:minutes half-day"):
 //   - month: 1 or 2 digits (1-12), day: 1 or 2 digits (1-31), year: 4 digits; separated by "-" or
 //     "/" (the same separator twice); the date must exist (no 02-30-2026);
-//   - one or more spaces, then the hour: 1 or 2 digits (1-12), ":", the minutes: 2 digits (00-59);
+//   - one or more spaces, then the hour: 1 or 2 digits (1-12), ":", the minutes: 2 digits (00-59),
+//     optionally ":" and the seconds: 2 digits (00-59), which are read but do not count, so
+//     "9:30:15 AM" is due at 9:30;
 //   - optional spaces, then "AM" or "PM" in any letter case; spaces around the whole are ignored.
 // Anything else is unreadable. Dates and half-day markers never depend on the user's language.
 namespace scheduler {
@@ -34,6 +37,8 @@ struct ReadableTime
 };
 // Reads a time text by the rule above; nothing when it is unreadable.
 std::optional<ReadableTime> readAlarmTime(const QString& alarmTime);
+
+class MinuteSpan;
 
 // The due rule of one reminder, worked out once from its kind and time text.
 class DueRule
@@ -53,6 +58,8 @@ public:
     };
 
     bool isDue(const Minute& minute) const;
+    // The positions of the minutes of a span in which the rule is due, in the span's order.
+    std::vector<int> dueIn(const MinuteSpan& span) const;
 
 private:
     enum class Kind
@@ -71,6 +78,25 @@ private:
 };
 
 bool isDue(const store::Alarm& alarm, const QDateTime& minute);
+
+// A run of minutes tested together, such as the minutes a sleeping computer skipped. The minutes
+// are indexed by their stamp and their clock minute, so finding the minutes in which one rule is
+// due costs a look-up or two rather than a test of every minute.
+class MinuteSpan
+{
+public:
+    explicit MinuteSpan(std::vector<QDateTime> minutes);
+
+    int size() const { return static_cast<int>(m_minutes.size()); }
+    const QDateTime& at(int position) const { return m_minutes[static_cast<size_t>(position)]; }
+
+private:
+    friend class DueRule;
+    std::vector<QDateTime> m_minutes;
+    std::vector<DueRule::Minute> m_tested;
+    QHash<QString, std::vector<int>> m_byStamp;
+    std::vector<std::vector<int>> m_byMinuteOfDay; // 1440 lists
+};
 
 // Due rules of a collection kept from tick to tick: a rule is worked out again only when its
 // record's kind or time text changed, so a tick does not re-read unchanged time texts.

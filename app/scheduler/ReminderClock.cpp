@@ -3,6 +3,9 @@
 #include "app/scheduler/WallClock.h"
 #include "app/store/AllAlarms.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace scheduler {
 namespace {
 
@@ -25,7 +28,28 @@ struct DueReminder
 {
     int index;
     store::Alarm snapshot;
+    DueTime due;
+    int position = 0; // of a late one: its minute among the skipped ones
 };
+
+// The minutes after `previous` and before `minute` in which no tick came, within the window that
+// is caught up; counted in real time, so the hour that daylight saving skips makes no gap and the
+// hour it repeats is walked through twice.
+std::optional<MinuteSpan> skippedMinutes(const QDateTime& previous, const QDateTime& minute)
+{
+    if (!previous.isValid())
+        return std::nullopt;
+    const qint64 to = minute.toSecsSinceEpoch();
+    const qint64 from =
+        std::max(previous.toSecsSinceEpoch() + 60, to - ReminderClock::kCatchUpWindowSecs + 60);
+    if (from >= to)
+        return std::nullopt;
+    std::vector<QDateTime> minutes;
+    minutes.reserve(static_cast<size_t>((to - from) / 60));
+    for (qint64 s = from; s < to; s += 60)
+        minutes.push_back(QDateTime::fromSecsSinceEpoch(s));
+    return MinuteSpan(std::move(minutes));
+}
 
 } // namespace
 
@@ -52,6 +76,8 @@ void ReminderClock::setFireCallback(FireCallback callback)
 void ReminderClock::start()
 {
     const QDateTime now = m_clock.now();
+    m_running = true;
+    m_startedMinute = startOfMinute(now);
     if (now.time().second() == 0)
         m_timer->start(0);
     else
@@ -60,12 +86,21 @@ void ReminderClock::start()
 
 void ReminderClock::stop()
 {
+    m_running = false;
     m_timer->stop();
 }
 
 bool ReminderClock::isActive() const
 {
     return m_timer->isActive();
+}
+
+void ReminderClock::wake()
+{
+    if (!m_running)
+        return;
+    m_timer->stop();
+    tick();
 }
 
 void ReminderClock::scheduleNext(const QDateTime& now)
@@ -76,29 +111,51 @@ void ReminderClock::scheduleNext(const QDateTime& now)
 
 void ReminderClock::onTimeout()
 {
+    tick();
+}
+
+void ReminderClock::tick()
+{
     const QDateTime now = m_clock.now();
     // A timer may come a little early; the minute it was meant for is the nearest start.
     const QDateTime minute = startOfMinute(now.addMSecs(500));
     if (minute != m_lastMinute) {
+        // Minutes after the last tick (or after the minute the clock started in) had no tick.
+        const QDateTime previous = m_lastMinute.isValid() ? m_lastMinute : m_startedMinute;
         m_lastMinute = minute;
         emit clockLabelChanged(clockLabelText(minute));
-        evaluate(minute);
+        evaluate(minute, previous);
         emit ticked(minute);
     }
     scheduleNext(m_clock.now());
 }
 
-bool ReminderClock::alreadyFired(const QString& key, const QDateTime& minute)
+bool ReminderClock::hasFired(const QString& key, qint64 wallMinute) const
 {
-    const qint64 current = wallMinute(minute);
-    QList<qint64>& minutes = m_fired[key];
-    if (minutes.contains(current))
-        return true;
-    minutes.append(current);
-    return false;
+    const auto it = m_fired.constFind(key);
+    return it != m_fired.cend() && it->contains(wallMinute);
 }
 
-void ReminderClock::evaluate(const QDateTime& minute)
+void ReminderClock::remember(const QString& key, qint64 wallMinute)
+{
+    QList<qint64>& minutes = m_fired[key];
+    if (!minutes.contains(wallMinute))
+        minutes.append(wallMinute);
+}
+
+void ReminderClock::forgetOldFirings(qint64 current)
+{
+    // Once a day, forget firings far from now.
+    if (std::abs(current - m_lastForgotten) < 1440)
+        return;
+    m_lastForgotten = current;
+    for (auto it = m_fired.begin(); it != m_fired.end();) {
+        it->removeIf([current](qint64 m) { return std::abs(m - current) > kFiredMemoryMinutes; });
+        it = it->isEmpty() ? m_fired.erase(it) : std::next(it);
+    }
+}
+
+void ReminderClock::evaluate(const QDateTime& minute, const QDateTime& previousMinute)
 {
     // Every reminder is tested against the minute of the tick, and what is due is collected
     // before anything fires, so slow work for one reminder never makes another miss its minute.
@@ -106,31 +163,50 @@ void ReminderClock::evaluate(const QDateTime& minute)
     const int count = alarms.Count();
     m_rules.resize(static_cast<size_t>(count));
     const DueRule::Minute tested(minute);
+    const qint64 current = wallMinute(minute);
+    const std::optional<MinuteSpan> skipped = skippedMinutes(previousMinute, minute);
+
     std::vector<DueReminder> due;
+    std::vector<DueReminder> late;
     int i = 0;
     for (const store::AlarmPtr& alarm : alarms) {
         ++i;
-        if (!m_rules.ruleFor(static_cast<size_t>(i - 1), alarm).isDue(tested))
+        const DueRule& rule = m_rules.ruleFor(static_cast<size_t>(i - 1), alarm);
+        const bool dueNow = rule.isDue(tested);
+        const std::vector<int> dueSkipped = skipped ? rule.dueIn(*skipped) : std::vector<int>();
+        if (!dueNow && dueSkipped.empty())
             continue;
-        if (alreadyFired(store::reminderKey(alarm->AlarmName()).toCaseFolded(), minute))
-            continue;
-        due.push_back({i, *alarm});
-    }
+        const QString key = store::reminderKey(alarm->AlarmName()).toCaseFolded();
 
-    // Once a day, forget firings far from now.
-    const qint64 current = wallMinute(minute);
-    if (std::abs(current - m_lastForgotten) >= 1440) {
-        m_lastForgotten = current;
-        for (auto it = m_fired.begin(); it != m_fired.end();) {
-            it->removeIf([current](qint64 m) { return std::abs(m - current) > kFiredMemoryMinutes; });
-            it = it->isEmpty() ? m_fired.erase(it) : std::next(it);
+        // The latest skipped minute it has not fired in; then every one counts as fired.
+        int latest = -1;
+        for (int position : dueSkipped) {
+            if (!hasFired(key, wallMinute(skipped->at(position))))
+                latest = position;
+        }
+        for (int position : dueSkipped)
+            remember(key, wallMinute(skipped->at(position)));
+
+        if (dueNow) {
+            if (!hasFired(key, current)) {
+                remember(key, current);
+                due.push_back({i, *alarm, DueTime{minute, minute}});
+            }
+        } else if (latest >= 0) {
+            late.push_back({i, *alarm, DueTime{skipped->at(latest), minute}, latest});
         }
     }
+    forgetOldFirings(current);
 
-    for (const DueReminder& reminder : due) {
-        if (m_fire)
-            m_fire(reminder.index, reminder.snapshot);
-    }
+    // Late ones in the order of the minutes they were due in, collection order within a minute.
+    std::stable_sort(late.begin(), late.end(),
+                     [](const DueReminder& a, const DueReminder& b) { return a.position < b.position; });
+    if (!m_fire)
+        return;
+    for (const DueReminder& reminder : late)
+        m_fire(reminder.index, reminder.snapshot, reminder.due);
+    for (const DueReminder& reminder : due)
+        m_fire(reminder.index, reminder.snapshot, reminder.due);
 }
 
 QString ReminderClock::clockLabelText(const QDateTime& now, const QLocale& locale)

@@ -15,6 +15,15 @@ namespace scheduler {
 
 class WallClock;
 
+// When a reminder handed to the firing was due.
+struct DueTime
+{
+    QDateTime minute; // the minute it was due in
+    QDateTime tick;   // the minute of the tick that found it due
+    // Caught up after a gap: due in a minute in which no tick came.
+    bool isLate() const { return minute.isValid() && tick.isValid() && minute < tick; }
+};
+
 // The clock timer of the main window. The first evaluation comes at the first start of a minute
 // after start(), then one at the start of every minute of the wall clock (each tick is scheduled
 // for the next minute start, so the ticks never drift). Each tick refreshes the clock label and
@@ -22,12 +31,23 @@ class WallClock;
 // handed to the fire callback with a copy of its fields. A reminder fires at most once for a given
 // date and clock minute while the program runs, so a clock set back, or the repeated hour at the
 // end of daylight-saving time, does not fire it twice.
+//
+// Minutes in which no tick came (the computer asleep, the clock set forward, a tick held up past
+// its minute) are caught up by the next tick: every reminder due in a skipped minute of the last
+// day (kCatchUpWindowSecs) fires once, late, for the latest such minute, in the order of those
+// minutes (collection order within a minute) and before the reminders due in the tick's own minute. A
+// reminder due in the tick's own minute fires for that minute only. Every skipped minute a reminder
+// was due in counts as fired, so a clock set back afterwards brings none of them again. Minutes
+// before start() are never caught up.
 class ReminderClock : public QObject
 {
     Q_OBJECT
 
 public:
-    using FireCallback = std::function<void(int index, const store::Alarm& snapshot)>;
+    // How far back a gap is caught up.
+    static constexpr qint64 kCatchUpWindowSecs = 24 * 60 * 60;
+
+    using FireCallback = std::function<void(int index, const store::Alarm& snapshot, const DueTime& due)>;
     using AlarmsProvider = std::function<const store::Alarms&()>;
 
     explicit ReminderClock(const WallClock& clock, QObject* parent = nullptr);
@@ -43,8 +63,13 @@ public:
     void stop();
     bool isActive() const;
 
-    // Tests every reminder against one minute, as a tick does. Public for tests and benchmarks.
-    void evaluate(const QDateTime& minute);
+    // Tests every reminder against one minute, as a tick does; when the minute tested before is
+    // given, the minutes skipped since it are caught up first. Public for tests and benchmarks.
+    void evaluate(const QDateTime& minute, const QDateTime& previousMinute = QDateTime());
+
+    // The computer woke from sleep: the tick runs at once (catching up on what was due while it
+    // slept) and the timer is aimed at the next minute start again. Does nothing when stopped.
+    void wake();
 
     // The clock label: "Mar 7th 2026 7:05 PM", month name and day-half designators in the user's
     // language.
@@ -59,14 +84,19 @@ private slots:
     void onTimeout();
 
 private:
+    void tick();
     void scheduleNext(const QDateTime& now);
-    bool alreadyFired(const QString& key, const QDateTime& minute);
+    bool hasFired(const QString& key, qint64 wallMinute) const;
+    void remember(const QString& key, qint64 wallMinute);
+    void forgetOldFirings(qint64 currentWallMinute);
 
     const WallClock& m_clock;
     QTimer* m_timer; // tmrClock
     AlarmsProvider m_alarms;
     FireCallback m_fire;
-    QDateTime m_lastMinute;
+    QDateTime m_lastMinute;    // the minute of the last tick
+    QDateTime m_startedMinute; // the minute in which start() was called
+    bool m_running = false;
     DueRuleCache m_rules;
     // Wall-clock minutes in which each reminder (by folded key) fired.
     QHash<QString, QList<qint64>> m_fired;

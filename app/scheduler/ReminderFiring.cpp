@@ -2,8 +2,11 @@
 
 #include "app/remote/RemoteSender.h"
 #include "app/scheduler/AlertPresenter.h"
+#include "app/scheduler/DueTest.h"
 #include "app/scheduler/MediaPlayer.h"
 #include "app/store/NotifyList.h"
+
+#include <QTimer>
 
 namespace scheduler {
 
@@ -14,25 +17,57 @@ ReminderFiring::ReminderFiring(AlertPresenter& alert, QObject* parent)
 
 ReminderFiring::ReminderFiring(AlertPresenter& alert, remote::RemoteSender& sender, MediaPlayerSlot& media,
                                QObject* parent)
-    : QObject(parent), m_alert(alert), m_sender(sender), m_media(media)
+    : QObject(parent), m_alert(alert), m_sender(sender), m_media(media), m_alertTimer(new QTimer(this))
 {
+    m_alertTimer->setSingleShot(true);
+    m_alertTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_alertTimer, &QTimer::timeout, this, &ReminderFiring::showDueAlerts);
 }
 
 ReminderFiring::~ReminderFiring() = default;
 
 ReminderClock::FireCallback ReminderFiring::fireCallback()
 {
-    return [this](int index, const store::Alarm& snapshot) { FireReminder(index, snapshot); };
+    return [this](int index, const store::Alarm& snapshot, const DueTime& due) {
+        FireReminder(index, snapshot, due);
+    };
 }
 
-void ReminderFiring::FireReminder(int index, const store::Alarm& snapshot)
+QString ReminderFiring::alertMessage(const QString& description, const DueTime& due, const QLocale& locale)
+{
+    if (!due.isLate())
+        return description;
+    const QDate date = due.minute.date();
+    const QTime time = due.minute.time();
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    const QString clock = QString::number(hour12) + QLatin1Char(':') +
+                          QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
+                          QLatin1Char(' ') + (time.hour() < 12 ? locale.amText() : locale.pmText());
+    QString line;
+    if (date == due.tick.date()) {
+        line = QStringLiteral("Due at ") + clock;
+    } else if (date.addDays(1) == due.tick.date()) {
+        line = QStringLiteral("Due yesterday at ") + clock;
+    } else {
+        const QString day = QString::number(date.day());
+        line = QStringLiteral("Due ") + locale.toString(date, QStringLiteral("MMM")) + QLatin1Char(' ') +
+               day + OrdinalSuffix(day) + QStringLiteral(" at ") + clock;
+    }
+    return description.isEmpty() ? line : line + QLatin1Char('\n') + description;
+}
+
+void ReminderFiring::FireReminder(int index, const store::Alarm& snapshot, const DueTime& due)
 {
     Firing firing;
     firing.index = index;
     firing.snapshot = snapshot;
+    firing.message = alertMessage(snapshot.AlarmDescription(), due);
     firing.entries = store::NotifyList::entries(snapshot.AlarmNotify());
+    firing.alertDeadline = QDeadlineTimer(kAlertWaitMs, Qt::PreciseTimer);
     m_firings.push_back(std::move(firing));
+    ++m_alertsPending;
     advance();
+    aimAlertTimer();
 }
 
 void ReminderFiring::advance()
@@ -55,20 +90,68 @@ void ReminderFiring::advance()
                           [this](bool accepted) { onSendAnswered(accepted); });
             break;
         }
-        const Firing done = std::move(firing);
+        // Every entry is done: the alert comes now unless its wait already brought it.
+        if (!firing.alertShown)
+            showAlert(firing);
+        const Firing done = std::move(m_firings.front());
         m_firings.pop_front();
-        const bool shown =
-            m_alert.showAlert(done.snapshot.AlarmName(), done.snapshot.AlarmDescription(), done.sendFailed);
-        emit reminderFired(done.index, done.snapshot.AlarmName(), done.sendFailed, shown);
+        emit entriesDone(done.index, done.snapshot.AlarmName(), done.sendFailed);
     }
     m_advancing = false;
+    aimAlertTimer();
+}
+
+void ReminderFiring::showAlert(Firing& firing)
+{
+    firing.alertShown = true;
+    --m_alertsPending;
+    const QString name = firing.snapshot.AlarmName();
+    const int index = firing.index;
+    const bool sendFailed = firing.sendFailed;
+    const bool shown = m_alert.showAlert(name, firing.message, sendFailed);
+    emit reminderFired(index, name, sendFailed, shown);
+}
+
+void ReminderFiring::showDueAlerts()
+{
+    // In the order the reminders were handed over: an alert never overtakes an earlier one. Each
+    // emission may hand over more reminders, so positions are looked up afresh.
+    for (size_t i = 0; i < m_firings.size(); ++i) {
+        if (m_firings[i].alertShown)
+            continue;
+        if (!m_firings[i].alertDeadline.hasExpired())
+            break;
+        showAlert(m_firings[i]);
+    }
+    aimAlertTimer();
+}
+
+void ReminderFiring::aimAlertTimer()
+{
+    for (const Firing& firing : m_firings) {
+        if (!firing.alertShown) {
+            m_alertTimer->start(static_cast<int>(std::max<qint64>(0, firing.alertDeadline.remainingTime())));
+            return;
+        }
+    }
+    m_alertTimer->stop();
 }
 
 void ReminderFiring::onSendAnswered(bool accepted)
 {
     m_waitingForSend = false;
-    if (!accepted && !m_firings.empty())
-        m_firings.front().sendFailed = true;
+    if (!accepted && !m_firings.empty()) {
+        Firing& firing = m_firings.front();
+        const bool alreadyMarked = firing.sendFailed;
+        firing.sendFailed = true;
+        if (firing.alertShown && !alreadyMarked) {
+            // The alert went up before this send answered: show it again, marked.
+            const QString name = firing.snapshot.AlarmName();
+            const int index = firing.index;
+            const bool shown = m_alert.showAlert(name, firing.message, true);
+            emit alertMarked(index, name, shown);
+        }
+    }
     advance();
 }
 

@@ -16,7 +16,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
 // Balloons through the desktop's notification service (org.freedesktop.Notifications): the
-// balloons of the freedesktop desktops. Calls never wait for the service.
+// balloons of the freedesktop desktops. Calls never wait for the service. Like the tray's single
+// balloon, each replaces the program's previous one: the id the service gave it goes with the next.
 class NotificationServiceBalloons : public Balloons
 {
 public:
@@ -48,9 +49,16 @@ public:
         hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1));
         QDBusMessage notify =
             QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-        notify << QStringLiteral("Keldro Reminder") << quint32(0) << iconName(balloon.icon) << summary << body
-               << QStringList() << hints << qint32(balloon.timeoutMs);
-        m_bus.send(notify);
+        notify << QStringLiteral("Keldro Reminder") << quint32(m_shownId) << iconName(balloon.icon) << summary
+               << body << QStringList() << hints << qint32(balloon.timeoutMs);
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(notify), &m_context);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context,
+                         [this](QDBusPendingCallWatcher* call) {
+                             const QDBusPendingReply<quint32> reply = *call;
+                             if (reply.isValid())
+                                 m_shownId = reply.value();
+                             call->deleteLater();
+                         });
     }
 
 private:
@@ -71,6 +79,7 @@ private:
     QDBusConnection m_bus;
     QObject m_context;
     QStringList m_capabilities;
+    quint32 m_shownId = 0; // the service's id of the balloon shown last; 0 before the first
 };
 
 bool notificationServiceAvailable()

@@ -5,6 +5,7 @@
 #include "app/dialogs/WindowLook.h"
 #include "app/scheduler/DorliskAlertPresenter.h"
 #include "app/scheduler/ReminderFiring.h"
+#include "app/scheduler/SleepWatch.h"
 #include "app/scheduler/WallClock.h"
 #include "app/shell/SessionEnd.h"
 #include "app/shell/SingleInstance.h"
@@ -48,11 +49,19 @@ int runProgram(QApplication& app)
     scheduler::ReminderFiring firing(alert);
     frmReminders main(clock);
     main.setFireReminder(firing.fireCallback());
+    // A computer waking from sleep catches up at once on the reminders due while it slept.
+    scheduler::SleepWatch sleepWatch;
+    QObject::connect(&sleepWatch, &scheduler::SleepWatch::woke, main.clockTimer(),
+                     &scheduler::ReminderClock::wake);
 
     // A log-out, a shut-down or a request to stop ends the program through its exit sequence.
     SessionEnd sessionEnd([&main] { main.exitSequence(); });
 
     main.Form_Load();
+    // Asked to end while start-up waited on a message: the exit sequence has run and every event
+    // loop has been told to leave. Entering the main loop now would run on with no tray icon.
+    if (main.hasExited())
+        return 0;
     return app.exec();
 }
 

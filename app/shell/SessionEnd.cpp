@@ -16,7 +16,19 @@ SessionEnd::SessionEnd(std::function<void()> onEnd, QObject* parent)
         connect(app, &QGuiApplication::commitDataRequest, this,
                 [](QSessionManager& manager) { manager.release(); });
         connect(app, &QCoreApplication::aboutToQuit, this, &SessionEnd::end);
+        // The session manager's last word ("die") arrives as a request to quit. Left to itself it
+        // would close the windows, which refuse (they only hide); the exit sequence ends it.
+        app->installEventFilter(this);
     }
+}
+
+bool SessionEnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        end();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 SessionEnd::~SessionEnd() = default;

@@ -20,6 +20,9 @@ public:
     // Runs the exit sequence once, however many ways the end is announced.
     void end();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class PlatformWatch; // the platform's own way of announcing the end (chosen when built)
     std::function<void()> m_onEnd;

@@ -2,36 +2,60 @@
 
 #include "app/dialogs/Artwork.h"
 #include "app/dialogs/WindowLook.h"
+#include "app/shell/TrayKind.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace shell {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this))
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent), m_statusNotifier(TrayKind::isStatusNotifierTray()), m_icon(new QSystemTrayIcon(this))
 {
     m_icon->setObjectName(QStringLiteral("KeldroReminderTrayIcon"));
     m_icon->setIcon(dialogs::Artwork::icon(dialogs::WindowLook::kBellPicture));
     m_icon->setToolTip(kToolTip);
-    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        emit used();
-        if (reason == QSystemTrayIcon::DoubleClick)
-            emit doubleClicked();
-    });
+    connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::handleActivation);
 }
 
 TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::setMenu(QMenu* menu)
 {
+    m_menu = menu;
     if (m_icon)
         m_icon->setContextMenu(menu);
 }
 
 void TrayIcon::add()
 {
-    if (m_icon)
-        m_icon->show();
+    if (!m_icon)
+        return;
+    m_icon->show();
+}
+
+void TrayIcon::handleActivation(QSystemTrayIcon::ActivationReason reason)
+{
+    emit used();
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick:
+        emit doubleClicked();
+        break;
+    case QSystemTrayIcon::Trigger:
+        // A single click does nothing where the tray reports clicks; a D-Bus tray's host reports
+        // only this one activation, which stands for the double-click.
+        if (m_statusNotifier)
+            emit doubleClicked();
+        break;
+    case QSystemTrayIcon::Context:
+        // An XEmbed tray pops the menu up itself; a D-Bus tray's host asks for it.
+        if (m_statusNotifier && m_menu)
+            m_menu->popup(QCursor::pos());
+        break;
+    default:
+        break;
+    }
 }
 
 void TrayIcon::remove()

@@ -11,6 +11,10 @@ namespace shell {
 // The bell in the notification area with the tool tip "Keldro Reminder". Added once by the
 // start-up sequence and removed at once by the exit sequence. A double-click and a right-click
 // are passed on; a single click does nothing.
+//
+// On trays of the D-Bus kind (StatusNotifierItem) the host reports one activation and never a
+// double-click: there the activation counts as the double-click, and the host's request for the
+// context menu pops up the program's menu.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -28,9 +32,16 @@ public:
     // Takes the icon out of the notification area at once.
     void remove();
     bool isAdded() const;
+    // Whether the icon lives on a tray of the D-Bus kind.
+    bool onStatusNotifierTray() const { return m_statusNotifier; }
 
     // The platform's icon object (null once removed).
     QSystemTrayIcon* platformIcon() const { return m_icon; }
+
+    // What the tray reported, as it reaches the program.
+    void handleActivation(QSystemTrayIcon::ActivationReason reason);
+    // Sets the tray's kind instead of asking the desktop (the tests try both kinds).
+    void setStatusNotifierTray(bool statusNotifierTray) { m_statusNotifier = statusNotifierTray; }
 
 signals:
     void doubleClicked();
@@ -38,7 +49,9 @@ signals:
     void used();
 
 private:
+    bool m_statusNotifier; // decided before the platform's icon is made, as the platform decides
     QPointer<QSystemTrayIcon> m_icon;
+    QPointer<QMenu> m_menu;
 };
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/Artwork.h"
 #include "app/dialogs/MessageBoxes.h"
+#include "app/dialogs/OwnerModal.h"
 #include "app/dialogs/WindowLook.h"
 #include "app/menu/frmMenu.h"
 #include "app/scheduler/WallClock.h"
@@ -16,14 +17,18 @@
 #include "app/views/DetailsText.h"
 #include "app/views/ReminderToolBar.h"
 #include "app/views/ReminderTree.h"
+#include "app/views/ReminderTreeModel.h"
+#include "app/wizard/frmWizard.h"
 #include "controls/HoverButton.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -54,10 +59,13 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
 
     m_toolBar = new views::ReminderToolBar(this);
     connect(m_toolBar, &views::ReminderToolBar::commandRequested, this, &frmReminders::toolBarCommand);
+    connect(m_toolBar, &views::ReminderToolBar::commandRequested, this, &frmReminders::cmdToolBar_Click);
 
     trvReminders = new views::ReminderTree(this);
     trvReminders->setGeometry(kTreeRect);
     connect(trvReminders, &views::ReminderTree::NodeClick, this, &frmReminders::showDetails);
+    connect(trvReminders, &views::ReminderTree::selectionCleared, this,
+            [this] { lblAmarmInfo->setText(views::DetailsText::kNoSelection); });
 
     lblAmarmInfo = new views::DetailsPane(this);
     lblAmarmInfo->setGeometry(kDetailsRect);
@@ -162,7 +170,7 @@ void frmReminders::viewReminders()
     resetHoverDecorations();
     if (frmInfo::shouldShow()) {
         frmInfo info(this);
-        info.exec();
+        dialogs::execOwnerModal(info);
     }
     m_viewing = false;
     if (m_exiting)
@@ -231,6 +239,181 @@ void frmReminders::applySelectReminder()
     showDetails(trvReminders->selectedKey());
 }
 
+// ---- Toolbar commands
+
+// Marks a command as running for its lifetime; a reload asked for meanwhile runs at its end.
+class frmReminders::CommandScope
+{
+public:
+    CommandScope(frmReminders& window, int index) : m_window(&window), m_index(index)
+    {
+        ++window.m_commandDepth;
+    }
+    ~CommandScope()
+    {
+        if (!m_window)
+            return;
+        --m_window->m_commandDepth;
+        // The mouse left the toolbar while the dialog covered it: no button stays highlighted.
+        m_window->resetHoverDecorations();
+        if (m_window->m_commandDepth == 0 && m_window->m_reloadDeferred) {
+            m_window->m_reloadDeferred = false;
+            m_window->Form_GotFocus();
+        }
+        emit m_window->commandFinished(m_index);
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+private:
+    QPointer<frmReminders> m_window;
+    int m_index;
+};
+
+QString frmReminders::nameTakenMessage(const QString& name)
+{
+    return QStringLiteral("There is already a reminder named %1. Please give this reminder another name.")
+        .arg(name.trimmed());
+}
+
+void frmReminders::cmdToolBar_Click(int index)
+{
+    switch (index) {
+    case views::ReminderToolBar::CreateReminder:
+        createReminder();
+        break;
+    case views::ReminderToolBar::EditReminder:
+        editReminder();
+        break;
+    case views::ReminderToolBar::DeleteReminder:
+        deleteReminder();
+        break;
+    case views::ReminderToolBar::OnlineHelp:
+        // The online help opens through the browser launch, which the help command is given later.
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<store::Alarm> frmReminders::runWizard(const store::Alarm* editing, const QString& ownKey)
+{
+    QPointer<wizard::frmWizard> wizard = new wizard::frmWizard(this);
+    if (editing) {
+        wizard->fillFrom(*editing);
+        wizard->setNameCheck([ownKey](const QString& name) {
+            const QString key = store::reminderKey(name);
+            if (key.compare(ownKey, Qt::CaseInsensitive) != 0 && store::AllAlarms().containsKey(key))
+                return nameTakenMessage(name);
+            return QString();
+        });
+    }
+    QTimer::singleShot(0, wizard, [this, wizard] {
+        if (wizard)
+            emit wizardShown(wizard);
+    });
+    // Modal to this window only: a due alert and the tray stay usable meanwhile.
+    dialogs::execOwnerModal(*wizard);
+    std::optional<store::Alarm> result;
+    if (wizard) {
+        result = wizard->result();
+        delete wizard.data();
+    }
+    return result;
+}
+
+void frmReminders::createReminder()
+{
+    if (m_commandDepth > 0) {
+        // One command at a time: the dialog already open comes to the front instead.
+        if (QWidget* open = QApplication::activeModalWidget()) {
+            open->raise();
+            open->activateWindow();
+        }
+        return;
+    }
+    if (m_exiting || !m_loaded)
+        return;
+    CommandScope scope(*this, views::ReminderToolBar::CreateReminder);
+    const std::optional<store::Alarm> made = runWizard(nullptr, QString());
+    if (!made || made->AlarmName().trimmed().isEmpty() || m_exiting)
+        return;
+
+    store::Alarms& alarms = store::AllAlarms();
+    const QString key = store::reminderKey(made->AlarmName());
+    if (alarms.AddUnderNameKey(*made) == store::AlarmsStatus::DuplicateKey) {
+        // The reminder filed under that name takes the new fields; it keeps its key and its place.
+        if (const store::AlarmPtr filed = alarms.Item(key)) {
+            filed->setAlarmDescription(made->AlarmDescription());
+            filed->setAlarmName(made->AlarmName());
+            filed->setAlarmNotify(made->AlarmNotify());
+            filed->setAlarmTime(made->AlarmTime());
+            filed->setAlarmType(made->AlarmType());
+        }
+    }
+    const int row = trvReminders->findNode(key);
+    if (row < 0) {
+        trvReminders->addNode(key, made->AlarmName());
+    } else {
+        trvReminders->setNodeAt(row, made->AlarmName(), trvReminders->nodes()->keyAt(row));
+        // The pane shows the chosen reminder as it now is.
+        if (row == trvReminders->selectedRow())
+            showDetails(trvReminders->selectedKey());
+    }
+    SaveReminders();
+}
+
+void frmReminders::editReminder()
+{
+    if (m_commandDepth > 0 || m_exiting || !m_loaded)
+        return;
+    const QString key = trvReminders->selectedKey();
+    if (trvReminders->selectedRow() < 0)
+        return;
+    const store::AlarmPtr filed = store::AllAlarms().Item(key);
+    if (!filed)
+        return;
+    CommandScope scope(*this, views::ReminderToolBar::EditReminder);
+    const store::Alarm before = *filed;
+    const std::optional<store::Alarm> edited = runWizard(&before, key);
+    if (!edited || m_exiting)
+        return;
+
+    store::Alarms& alarms = store::AllAlarms();
+    const QString newKey = store::reminderKey(edited->AlarmName());
+    const bool renamed = newKey.compare(key, Qt::CaseInsensitive) != 0;
+    if (renamed && alarms.containsKey(newKey)) {
+        // Renaming onto another reminder would leave one of the two without its record or node.
+        dialogs::showMessage(nameTakenMessage(edited->AlarmName()), dialogs::MessageIcon::Standard, this);
+        return;
+    }
+    alarms.Remove(key);
+    alarms.AddUnderNameKey(*edited);
+    const int row = trvReminders->findNode(key);
+    trvReminders->setNodeAt(row, edited->AlarmName(), newKey);
+    SaveReminders();
+    if (trvReminders->selectedRow() == row)
+        showDetails(newKey);
+}
+
+void frmReminders::deleteReminder()
+{
+    if (m_commandDepth > 0 || m_exiting || !m_loaded)
+        return;
+    if (trvReminders->selectedRow() < 0)
+        return;
+    CommandScope scope(*this, views::ReminderToolBar::DeleteReminder);
+    const QString key = trvReminders->selectedKey();
+    const QString text = trvReminders->selectedText();
+    if (!dialogs::askQuestion(kDeleteQuestion + text + QLatin1Char('?'), this) || m_exiting)
+        return;
+    store::AllAlarms().Remove(key);
+    trvReminders->removeNodeAt(trvReminders->findNode(key));
+    trvReminders->clearSelectedNode();
+    lblAmarmInfo->setText(views::DetailsText::kNoSelection);
+    SaveReminders();
+}
+
 void frmReminders::cmbClose_Click()
 {
     hide();
@@ -241,6 +424,11 @@ void frmReminders::Form_GotFocus()
 {
     if (!m_loaded || m_exiting)
         return;
+    if (m_commandDepth > 0) {
+        // Not under a running command: the file is looked at again once it has ended.
+        m_reloadDeferred = true;
+        return;
+    }
     // Another program may have changed the file or named a reminder to select. A file that is
     // as it was last loaded or saved is not read again, so the selection stays and a change that
     // could not be saved is not thrown away.

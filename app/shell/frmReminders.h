@@ -76,6 +76,21 @@ public:
     // The information window while "ShowInfo" is not "False", then this window in front.
     void viewReminders() override;
 
+    // The toolbar's commands. Create runs the wizard and files its reminder (a reminder already
+    // filed under that name takes the new fields); edit runs it over the selected reminder; delete
+    // asks first. Each change is saved at once. While one command runs, no other starts and the
+    // file is not read again: the command ends on the collection it began with.
+    void cmdToolBar_Click(int index);
+    void createReminder() override;
+    void editReminder();
+    void deleteReminder();
+    bool commandRunning() const { return m_commandDepth > 0; }
+
+    // The message that refuses renaming a reminder onto another one.
+    static QString nameTakenMessage(const QString& name);
+    static inline const QString kDeleteQuestion =
+        QStringLiteral("Are you sure you want to delete the reminder ");
+
     // A balloon on the tray icon; silent where the desktop offers none. The message is cut to 255
     // characters and the title to 63.
     void ShowBalloonTip(const QString& sMessage, const QString& sTitle = QString(), int eIcon = 0,
@@ -104,6 +119,10 @@ signals:
     // A toolbar button was clicked (0 create, 1 edit, 2 delete, 3 help). The commands come with
     // the reminder wizard.
     void toolBarCommand(int index);
+    // A toolbar command has ended (whether it changed anything or not).
+    void commandFinished(int index);
+    // The wizard of a command is on screen.
+    void wizardShown(QWidget* wizard);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,6 +140,10 @@ private:
         bool operator==(const FileSignature&) const = default;
     };
 
+    class CommandScope;
+    // Runs the wizard modally over this window, filled from `editing` when given; the record it
+    // built, or nothing when it was cancelled. `ownKey` is the key of the reminder being edited.
+    std::optional<store::Alarm> runWizard(const store::Alarm* editing, const QString& ownKey);
     void cmbClose_Click();
     void Form_GotFocus();
     void applySelectReminder();
@@ -152,6 +175,8 @@ private:
 
     bool m_viewing = false;
     bool m_exiting = false;
+    int m_commandDepth = 0;
+    bool m_reloadDeferred = false;
 };
 
 } // namespace shell

@@ -39,12 +39,23 @@ QString remindersFilePath()
 
 QString cellServicesFilePath()
 {
-    const QString beside =
-        withSlash(QCoreApplication::applicationDirPath()) + QStringLiteral("CellServices.xml");
+    return cellServicesFilePath(QCoreApplication::applicationDirPath());
+}
+
+QString cellServicesFilePath(const QString& programFolder)
+{
+    const QString fileName = QStringLiteral("CellServices.xml");
+    const QString beside = withSlash(programFolder) + fileName;
     if (QFileInfo::exists(beside))
         return beside;
+    // An installed tree, wherever it was installed: the data folder lies at a fixed place from
+    // the program's own folder.
+    const QString installed =
+        QDir::cleanPath(withSlash(programFolder) + QStringLiteral(KELDRO_DATA_FROM_PROGRAM "/") + fileName);
+    if (QFileInfo::exists(installed))
+        return installed;
     return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                  QStringLiteral("keldro-reminder/CellServices.xml"));
+                                  QStringLiteral("keldro-reminder/") + fileName);
 }
 
 } // namespace store::DataLocation

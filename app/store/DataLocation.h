@@ -14,8 +14,10 @@ QString chooseDataFolder(const QString& executableFolder, bool executableFolderW
 QString dataFolder();
 QString remindersFilePath();
 
-// The shipped provider list: beside the executable, else in the installed data folder. The empty
-// text when neither has it.
+// The shipped provider list: beside the executable, else in the installed data folder (found from
+// the executable's folder, then among the desktop's data folders). The empty text when none has it.
 QString cellServicesFilePath();
+// The same for a program in that folder.
+QString cellServicesFilePath(const QString& programFolder);
 
 } // namespace store::DataLocation

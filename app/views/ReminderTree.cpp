@@ -47,8 +47,9 @@ ReminderTree::ReminderTree(QWidget* parent) : QTreeView(parent), m_model(new Rem
     colours.setColor(QPalette::Base, Qt::white);
     setPalette(colours);
 
+    // A click on the node already chosen fills the details again.
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
+        if (index.isValid() && index.row() == selectedRow())
             emit NodeClick(m_model->keyAt(index.row()));
     });
 }
@@ -93,10 +94,10 @@ void ReminderTree::selectNode(int row)
 
 int ReminderTree::selectedRow() const
 {
-    const QModelIndex current = selectionModel()->currentIndex();
-    if (!current.isValid() || !selectionModel()->isSelected(current))
-        return -1;
-    return current.row();
+    // One node at most is selected; it need not be the current row (the focus alone makes a row
+    // current without selecting it).
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
 QString ReminderTree::selectedKey() const
@@ -115,17 +116,34 @@ bool ReminderTree::setSelectedNode(const QString& text, const QString& key)
     return m_model->setNode(selectedRow(), text, key);
 }
 
+bool ReminderTree::setNodeAt(int row, const QString& text, const QString& key)
+{
+    Quiet quiet(m_quiet);
+    return m_model->setNode(row, text, key);
+}
+
 bool ReminderTree::removeNodeAt(int row)
 {
     Quiet quiet(m_quiet);
     return m_model->removeNodeAt(row);
 }
 
-void ReminderTree::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+void ReminderTree::clearSelectedNode()
 {
-    QTreeView::currentChanged(current, previous);
-    if (!m_quiet && current.isValid())
-        emit NodeClick(m_model->keyAt(current.row()));
+    Quiet quiet(m_quiet);
+    selectionModel()->clearSelection();
+}
+
+void ReminderTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTreeView::selectionChanged(selected, deselected);
+    if (m_quiet)
+        return;
+    const int row = selectedRow();
+    if (row >= 0)
+        emit NodeClick(m_model->keyAt(row));
+    else if (!deselected.isEmpty())
+        emit selectionCleared();
 }
 
 } // namespace views

@@ -39,14 +39,22 @@ public:
     QString selectedText() const;
     // Changes text and key of the selected node. False when there is none or the key is taken.
     bool setSelectedNode(const QString& text, const QString& key);
+    // Changes text and key of the node at a row. False when there is none or the key is taken.
+    bool setNodeAt(int row, const QString& text, const QString& key);
     bool removeNodeAt(int row);
+    // No node selected any more (the program's own change: no signal).
+    void clearSelectedNode();
 
 signals:
-    // The user chose a node (by a click, or by moving the selection with the keyboard).
+    // The user chose a node (by a click, or by moving the selection with the keyboard). Only a
+    // selected node is reported: the keyboard focus alone (which makes a row current without
+    // selecting it) chooses nothing.
     void NodeClick(const QString& key);
+    // The user took the selection away (a Ctrl+click on the selected node): no node is chosen.
+    void selectionCleared();
 
 protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     ReminderTreeModel* m_model;

@@ -2,6 +2,8 @@
 //   fire_to_alert  the time from the clock tick to the alert on screen (median of the runs)
 //   ui_stall_max   the longest time the user-interface thread went without serving its events
 //                  while the sends were out (target: under 50 ms)
+//   fire_to_alert_silent_service  the same with a service that never answers (the alert waits 5 s
+//                  at most for the sends)
 #include "app/remote/RemoteSender.h"
 #include "app/remote/ServiceSettings.h"
 #include "app/scheduler/DorliskAlertPresenter.h"
@@ -145,5 +147,27 @@ int main(int argc, char* argv[])
     }
     bench::printFigure(QStringLiteral("fire_to_alert"), bench::median(times), QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("ui_stall_max"), longestStallMs, QStringLiteral("ms"));
+
+    // A service that takes the calls and never answers: the alert does not wait for the sends.
+    service.server().setDefaultAnswer(testsupport::SoapTestServer::Answer::Nothing);
+    {
+        scheduler::ReminderClock tmrClock(clock);
+        tmrClock.setAlarmsProvider([&]() -> const store::Alarms& { return alarms; });
+        tmrClock.setFireCallback(firing.fireCallback());
+        QEventLoop loop;
+        QObject::connect(&firing, &scheduler::ReminderFiring::reminderFired, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        alert.sinceTick.start();
+        alert.elapsedMs = -1;
+        tmrClock.evaluate(clock.at);
+        if (firing.pending() > 0)
+            loop.exec();
+        if (alert.elapsedMs < 0) {
+            std::fprintf(stderr, "bench_fire: no alert with a silent service\n");
+            return 1;
+        }
+        bench::printFigure(QStringLiteral("fire_to_alert_silent_service"), alert.elapsedMs,
+                           QStringLiteral("ms"));
+    }
     return 0;
 }

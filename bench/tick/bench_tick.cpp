@@ -1,5 +1,5 @@
-// One tick's due test over 1,000, 10,000 and 100,000 reminders, and the CPU time the real clock
-// timer costs while the program idles.
+// One tick's due test over 1,000, 10,000 and 100,000 reminders, the first tick after a day without
+// ticks (the computer asleep), and the CPU time the real clock timer costs while the program idles.
 #include "app/scheduler/ReminderClock.h"
 #include "app/scheduler/WallClock.h"
 #include "bench/support/BenchSupport.h"
@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
         ReminderClock reminderClock(clock);
         reminderClock.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
         int fired = 0;
-        reminderClock.setFireCallback([&](int, const store::Alarm&) { ++fired; });
+        reminderClock.setFireCallback([&](int, const store::Alarm&, const DueTime&) { ++fired; });
         QDateTime minute(QDate(2027, 3, 1), QTime(0, 0));
         reminderClock.evaluate(minute); // the first tick reads every time text once
         const double ms = bench::medianMs(count >= 100000 ? 201 : 1001, [&] {
@@ -72,6 +72,20 @@ int main(int argc, char* argv[])
         bench::printFigure(QStringLiteral("tick_%1").arg(count), ms, QStringLiteral("ms"));
         bench::printFigure(QStringLiteral("tick_per_reminder_%1").arg(count), ms * 1e6 / count,
                            QStringLiteral("ns"));
+
+        // The first tick after a whole day without one (the computer asleep): every reminder is
+        // tested against the 1,439 skipped minutes as well as its own; a day later each time.
+        int caughtUp = 0;
+        reminderClock.setFireCallback(
+            [&](int, const store::Alarm&, const DueTime& due) { caughtUp += due.isLate(); });
+        QDateTime woke = minute.addDays(1);
+        const double catchUpMs = bench::medianMs(count >= 100000 ? 11 : 51, [&] {
+            reminderClock.evaluate(woke, woke.addDays(-1));
+            woke = woke.addDays(1);
+        });
+        if (caughtUp == 0)
+            return 1; // nothing was caught up: the figure would mean nothing
+        bench::printFigure(QStringLiteral("catch_up_24h_%1").arg(count), catchUpMs, QStringLiteral("ms"));
     }
 
     // The real timer, idle with 1,000 reminders, for a few minutes of the wall clock.

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -33,10 +34,12 @@ private slots:
     void messageBoxShowsTheMessageWithItsCaption();
     void messageBoxKeys_data();
     void messageBoxKeys();
-    void messageBoxOkButtonAndItsAccessLetterClose();
+    void messageBoxOkButtonCloses();
     void messageBoxErrorIcon();
     void messageBoxGrowsForALongMessage();
     void showMessageReturnsWhenClosedWithEnter();
+    void dialogsHoldOnlyTheirOwner_data();
+    void dialogsHoldOnlyTheirOwner();
     void questionAnswers_data();
     void questionAnswers();
     void questionDefaultsAndCustomText();
@@ -61,19 +64,26 @@ void TestDialogs::messageBoxShowsTheMessageWithItsCaption()
 void TestDialogs::messageBoxKeys_data()
 {
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("focusOnButton");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("Return, button focused") << int(Qt::Key_Return) << true << true;
-    QTest::newRow("Enter, button focused") << int(Qt::Key_Enter) << true << true;
-    QTest::newRow("Return, box focused") << int(Qt::Key_Return) << false << true;
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << true << false;
-    QTest::newRow("Escape, box focused") << int(Qt::Key_Escape) << false << false;
-    QTest::newRow("letter") << int(Qt::Key_X) << true << false;
+    const int none = Qt::NoModifier;
+    QTest::newRow("Return, button focused") << int(Qt::Key_Return) << none << true << true;
+    QTest::newRow("Enter, button focused") << int(Qt::Key_Enter) << none << true << true;
+    QTest::newRow("Return, box focused") << int(Qt::Key_Return) << none << false << true;
+    // Only Enter closes the box: not Space on its button, not the marked letter of "&OK".
+    QTest::newRow("Space, button focused") << int(Qt::Key_Space) << none << true << false;
+    QTest::newRow("Alt+O") << int(Qt::Key_O) << int(Qt::AltModifier) << true << false;
+    QTest::newRow("Alt+O, box focused") << int(Qt::Key_O) << int(Qt::AltModifier) << false << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << true << false;
+    QTest::newRow("Escape, box focused") << int(Qt::Key_Escape) << none << false << false;
+    QTest::newRow("letter") << int(Qt::Key_X) << none << true << false;
 }
 
 void TestDialogs::messageBoxKeys()
 {
     QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(bool, focusOnButton);
     QFETCH(bool, closes);
 
@@ -81,34 +91,26 @@ void TestDialogs::messageBoxKeys()
     box.setMessage(QStringLiteral("Hello"));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.activateWindow();
     QWidget* target = box.okButton();
     if (!focusOnButton) {
         box.okButton()->clearFocus();
         target = &box;
     }
-    QTest::keyClick(target, Qt::Key(key));
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(box.isVisible(), !closes);
     if (closes)
         QCOMPARE(box.result(), int(QDialog::Accepted));
 }
 
-void TestDialogs::messageBoxOkButtonAndItsAccessLetterClose()
+void TestDialogs::messageBoxOkButtonCloses()
 {
-    {
-        frmMsgBox box;
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QTest::mouseClick(box.okButton(), Qt::LeftButton);
-        QVERIFY(!box.isVisible());
-    }
-    {
-        frmMsgBox box;
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        box.activateWindow();
-        QTest::keyClick(&box, Qt::Key_O, Qt::AltModifier);
-        QVERIFY(!box.isVisible());
-    }
+    frmMsgBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::mouseClick(box.okButton(), Qt::LeftButton);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
 }
 
 void TestDialogs::messageBoxErrorIcon()
@@ -148,6 +150,77 @@ void TestDialogs::showMessageReturnsWhenClosedWithEnter()
     // The box is destroyed when it closes.
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<frmMsgBox*>(widget));
+}
+
+namespace {
+
+// A top-level window with one button, standing in for the main window or a reminder's alert.
+struct ClickableWindow
+{
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("Close"), &window);
+    int clicks = 0;
+
+    explicit ClickableWindow(const QPoint& at)
+    {
+        window.setGeometry(QRect(at, QSize(200, 120)));
+        button->setGeometry(50, 40, 100, 30);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        window.show();
+    }
+    // A click as the window system delivers it: a window that a modal dialog holds gets none.
+    void clickAsTheUserWould()
+    {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    }
+};
+
+} // namespace
+
+void TestDialogs::dialogsHoldOnlyTheirOwner_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("message box with an owner") << false << true;
+    QTest::newRow("message box without an owner") << false << false;
+    QTest::newRow("question with an owner") << true << true;
+    QTest::newRow("question without an owner") << true << false;
+}
+
+void TestDialogs::dialogsHoldOnlyTheirOwner()
+{
+    QFETCH(bool, question);
+    QFETCH(bool, owned);
+    ClickableWindow owner(QPoint(10, 10));
+    ClickableWindow alert(QPoint(400, 300));
+    alert.window.setWindowFlag(Qt::WindowStaysOnTopHint);
+    alert.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&alert.window));
+
+    bool shown = false;
+    const auto act = [&](QDialog* dialog) {
+        shown = true;
+        // The alert that fell due meanwhile can be closed at once; the owner waits.
+        alert.clickAsTheUserWould();
+        owner.clickAsTheUserWould();
+        dialog->close();
+    };
+    std::unique_ptr<ModalWatch> watch;
+    if (question) {
+        watch = whenShown<frmQuestion>([&](frmQuestion* window) { act(window); });
+        dialogs::askQuestion(QString(), owned ? &owner.window : nullptr);
+    } else {
+        watch = whenShown<frmMsgBox>([&](frmMsgBox* box) { act(box); });
+        dialogs::showMessage(QStringLiteral("Unable to load Reminders."), dialogs::MessageIcon::Error,
+                             owned ? &owner.window : nullptr);
+    }
+    QVERIFY(shown);
+    QCOMPARE(alert.clicks, 1);
+    QCOMPARE(owner.clicks, owned ? 0 : 1);
+    // Once the dialog has gone, the owner is usable again.
+    owner.clickAsTheUserWould();
+    QCOMPARE(owner.clicks, owned ? 1 : 2);
 }
 
 void TestDialogs::questionAnswers_data()

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The whole program on a virtual X display, as a user runs it: a reminder due in the next minute
-# plays its sound, tries its send (the service is out of reach here) and puts the alert on screen,
-# marked with the send error, while the program goes on running.
-#   desktop_firing.sh <KeldroReminder> <bell.mp3> [folder for screenshots]
+# The whole program on a virtual X display with a tray host, as a user runs it: installed into a
+# folder of its own (`cmake --install`) and started from its desktop entry's command line. A
+# reminder due in the next minute plays its sound, tries its send (the service is out of reach
+# here) and puts the alert on screen, marked with the send error, while the program goes on
+# running. The alert falls due while the close question from the tray menu is open, and is closed
+# with a click all the same; the question stays and answers No.
+#   desktop_firing.sh <build folder> <bell.mp3> [folder for screenshots]
+# KELDRO_CMAKE names the cmake to install with.
 set -euo pipefail
 
-program=$(readlink -f "$1")
+build=$(readlink -f "$1")
 sound=$(readlink -f "$2")
 shots=${3:-${KELDRO_SCREENSHOTS:-}}
 limit=${KELDRO_DESKTOP_LIMIT:-90} # seconds a step may take on a busy machine (not a timing)
@@ -37,6 +41,26 @@ waitfor "the virtual display" "$limit" test -s "$work/display"
 export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+
+# A session bus of our own (no desktop around the test answers for the tray) and the tray host.
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true --transparent false \
+  --tint 0x2c4a76 >"$work/trayer.log" 2>&1 &
+pids+=($!)
+waitfor "the tray host" "$limit" sh -c "xwininfo -root -tree | grep -q '\"panel\": (\"panel\" \"trayer\")'"
+panel=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ {print $1; exit}')
+
+# The installed tree, and the command its desktop entry (and its autostart entry) run.
+"${KELDRO_CMAKE:-cmake}" --install "$build" --prefix "$work/prefix" >"$work/install.log"
+entry="$work/prefix/share/applications/keldro-reminder.desktop"
+[ -f "$entry" ] || fail "no desktop entry installed"
+command=$(sed -n 's/^Exec=//p' "$entry")
+[ "$command" = "$work/prefix/bin/keldro-reminder" ] || fail "the desktop entry runs '$command'"
+[ "$(sed -n 's/^Exec=//p' "$work/prefix/etc/xdg/autostart/keldro-reminder.desktop")" = "$command" ] ||
+  fail "the autostart entry does not run the installed program"
+[ -f "$work/prefix/share/icons/hicolor/scalable/apps/keldro-reminder.svg" ] || fail "no themed icon installed"
+
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
 export KELDRO_DATA_DIR="$work/reminders"
 # Nothing listens there: the send fails at once.
@@ -60,12 +84,23 @@ echo "-- reminder due at $due"
 
 alert_window() { xwininfo -root -children | awk '/"Reminder Alert":/ {print $1; exit}'; }
 alert_shown() { local w; w=$(alert_window); [ -n "$w" ] && xwininfo -id "$w" | grep -q 'Map State: IsViewable'; }
+question_window() { xwininfo -root -children | awk '/"Keldro Reminder - Question":/ {print $1; exit}'; }
+question_shown() { local w; w=$(question_window); [ -n "$w" ] && xwininfo -id "$w" | grep -q 'Map State: IsViewable'; }
+origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+icon_window() { xwininfo -tree -id "$panel" | awk '/ "KeldroReminder"\)/ {print $1; exit}'; }
 
-"$program" >"$work/program.log" 2>&1 &
+$command >"$work/program.log" 2>&1 &
 main_pid=$!
 pids+=($main_pid)
-sleep 2
+waitfor "the bell docked in the tray" "$limit" sh -c "xwininfo -tree -id $panel | grep -q ' \"KeldroReminder\")'"
 [ -z "$(alert_window)" ] || fail "an alert came before its minute"
+
+# The tray menu's last item, "Close Keldro Reminder": its question waits for an answer.
+read -r ix iy < <(origin "$(icon_window)")
+xdotool mousemove $((ix + 11)) $((iy + 11)) sleep 0.3 click 3 sleep 0.5 key Up sleep 0.2 key Return
+waitfor "the close question" "$limit" question_shown
+question=$(question_window)
+
 waitfor "the alert of the due reminder" $((offset + limit)) alert_shown
 [ "$(date '+%m-%-d-%Y %-I:%M %p')" = "$due" ] || echo "note: the alert came in the minute after $due (a busy machine)"
 alert=$(alert_window)
@@ -75,6 +110,18 @@ opacity=$(xprop -id "$alert" _NET_WM_WINDOW_OPACITY | awk '{printf "%d", $3 * 25
 [ "$opacity" = "220" ] || fail "the alert is $opacity/255 opaque, not 220/255"
 [ -n "$shots" ] && mkdir -p "$shots" && import -window root "$shots/alert.png"
 kill -0 $main_pid || fail "the program ended"
+
+# The alert is usable at once: its close button closes it while the question is still open.
+question_shown || fail "the close question went away"
+read -r ax ay < <(origin "$alert")
+xdotool mousemove $((ax + 308)) $((ay + 196)) sleep 0.3 click 1
+waitfor "the alert closed by its close button" "$limit" sh -c "! xwininfo -id $alert 2>/dev/null | grep -q IsViewable"
+question_shown || fail "closing the alert closed the question"
+read -r qx qy < <(origin "$question")
+xdotool mousemove $((qx + 215)) $((qy + 99)) sleep 0.3 click 1 # No
+waitfor "the question answered" "$limit" sh -c "! xwininfo -id $question 2>/dev/null | grep -q IsViewable"
+sleep 1
+kill -0 $main_pid || fail "the program ended after No"
 
 # The sound and the failed send came before the alert; the program keeps running.
 kill -TERM $main_pid

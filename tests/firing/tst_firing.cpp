@@ -108,6 +108,9 @@ private slots:
     void goingAwayWithASendOutShowsNothing();
     void soundEntryBecomesSource_data();
     void soundEntryBecomesSource();
+    void silentServiceHoldsNoAlertBack();
+    void lateAlertSaysWhenItWasDue_data();
+    void lateAlertSaysWhenItWasDue();
 
 private:
     void fire(scheduler::ReminderFiring& firing, const store::Alarm& alarm, int index = 1);
@@ -480,6 +483,129 @@ void TestFiring::soundEntryBecomesSource()
     QFETCH(QString, entry);
     QFETCH(QUrl, source);
     QCOMPARE(scheduler::MediaPlayerSlot::sourceFor(entry), source);
+}
+
+void TestFiring::silentServiceHoldsNoAlertBack()
+{
+    // A service that takes each call and never answers; each send gives up after its budget.
+    m_service->server().setDefaultAnswer(SoapTestServer::Answer::Nothing);
+    m_service->server().setAnswerFor(QStringLiteral("ok@example.com"), SoapTestServer::Answer::True);
+    remote::setTimeBudget(12000);
+    scheduler::DorliskAlertPresenter dorlisk;
+    RecordingAlert alert(*m_log, &dorlisk);
+    scheduler::ReminderFiring firing(alert, *m_sender, *m_media);
+    QStringList order; // what the firing reported, with the sends still out at that moment
+    connect(&firing, &scheduler::ReminderFiring::reminderFired, this, [&](int, const QString& name) {
+        order << QStringLiteral("alert %1, sends out: %2").arg(name).arg(m_sender->pending());
+    });
+    connect(&firing, &scheduler::ReminderFiring::alertMarked, this,
+            [&](int, const QString& name) { order << QStringLiteral("marked %1").arg(name); });
+    connect(&firing, &scheduler::ReminderFiring::entriesDone, this,
+            [&](int, const QString& name, bool failed) {
+                order << QStringLiteral("done %1 %2").arg(name).arg(failed);
+            });
+
+    // Two reminders of one tick; the second was due in a minute the computer slept through.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    fire(firing,
+         store::Alarm(QStringLiteral("Call the bank"), QStringLiteral("Ask about the loan"),
+                      QStringLiteral("2"), QStringLiteral("06-2-2026 10:10 AM"),
+                      QStringLiteral("silent-1@example.com;silent-2@example.com;")),
+         1);
+    const scheduler::DueTime late{QDateTime(QDate(2026, 6, 2), QTime(9, 30)),
+                                  QDateTime(QDate(2026, 6, 2), QTime(10, 10))};
+    firing.FireReminder(2,
+                        store::Alarm(QStringLiteral("Pills"), QStringLiteral("Blue one"), QStringLiteral("2"),
+                                     QStringLiteral("06-2-2026 9:30 AM"), QStringLiteral("ok@example.com;")),
+                        late);
+    QCOMPARE(firing.pending(), 2);
+    waitForAlerts(firing, 2);
+    const qint64 toAlert = sinceTick.elapsed();
+    qInfo("alerts up %lld ms after the tick, the first send still out", toAlert);
+    QCOMPARE(order, (QStringList{"alert Call the bank, sends out: 1", "alert Pills, sends out: 1"}));
+    QCOMPARE(m_service->server().calls(), 1);
+    QPointer<QWidget> window = alertWindow();
+    QVERIFY(window);
+    QCOMPARE(window->findChild<QWidget*>(QStringLiteral("lblReminderMsg"))->property("text").toString(),
+             QStringLiteral("Due at 9:30 AM\nBlue one"));
+    QVERIFY(window->findChild<QWidget*>(QStringLiteral("imgError"))->isHidden());
+
+    // The first send gives up: the alert comes again, marked, in the same window.
+    QTRY_VERIFY_WITH_TIMEOUT(order.contains(QStringLiteral("marked Call the bank")), 60000);
+    QVERIFY(window);
+    QCOMPARE(alertWindow(), window.data());
+    QVERIFY(window->findChild<QWidget*>(QStringLiteral("imgError"))->isVisible());
+    QVERIFY(window->findChild<QWidget*>(QStringLiteral("lblErrorSendingMsg"))->isVisible());
+    QCOMPARE(window->findChild<QWidget*>(QStringLiteral("lblReminderName"))->property("text").toString(),
+             QStringLiteral("Call the bank"));
+
+    // The sends go on in order behind the alerts; a second failure shows nothing more.
+    QTRY_VERIFY_WITH_TIMEOUT(order.size() >= 5, 90000);
+    QCOMPARE(order, (QStringList{"alert Call the bank, sends out: 1", "alert Pills, sends out: 1",
+                                 "marked Call the bank", "done Call the bank 1", "done Pills 0"}));
+    QCOMPARE(firing.working(), 0);
+    QCOMPARE(m_log->events(), (QStringList{
+                                  QStringLiteral("wsdl"),
+                                  QStringLiteral("call silent-1@example.com"),
+                                  QStringLiteral("alert Call the bank / Ask about the loan / no error"),
+                                  QStringLiteral("alert Pills / Due at 9:30 AM\nBlue one / no error"),
+                                  QStringLiteral("alert Call the bank / Ask about the loan / error"),
+                                  QStringLiteral("wsdl"),
+                                  QStringLiteral("call silent-2@example.com"),
+                                  QStringLiteral("wsdl"),
+                                  QStringLiteral("call ok@example.com"),
+                              }));
+    // What went to the service is the description as written, without the line about lateness.
+    const SoapTestServer::ReadCall call =
+        SoapTestServer::readCall(m_service->server().requests().last().body);
+    QCOMPARE(call.children.value(0).second, QStringLiteral("ok@example.com"));
+    QCOMPARE(call.children.value(1).second, QStringLiteral("Blue one"));
+    window->close();
+}
+
+void TestFiring::lateAlertSaysWhenItWasDue_data()
+{
+    QTest::addColumn<QDateTime>("due");
+    QTest::addColumn<QDateTime>("tick");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("shown");
+    const QDateTime tick(QDate(2026, 6, 2), QTime(10, 10));
+    QTest::newRow("on time") << tick << tick << "Blue one"
+                             << "Blue one";
+    QTest::newRow("not told when") << QDateTime() << QDateTime() << "Blue one"
+                                   << "Blue one";
+    QTest::newRow("earlier today") << QDateTime(QDate(2026, 6, 2), QTime(9, 30)) << tick << "Blue one"
+                                   << "Due at 9:30 AM\nBlue one";
+    QTest::newRow("after noon, yesterday") << QDateTime(QDate(2026, 6, 1), QTime(12, 5)) << tick << "Blue one"
+                                           << "Due yesterday at 12:05 PM\nBlue one";
+    QTest::newRow("just after midnight") << QDateTime(QDate(2026, 6, 2), QTime(0, 0)) << tick << "Blue one"
+                                         << "Due at 12:00 AM\nBlue one";
+    QTest::newRow("days before") << QDateTime(QDate(2026, 5, 23), QTime(23, 59)) << tick << "Blue one"
+                                 << "Due May 23rd at 11:59 PM\nBlue one";
+    QTest::newRow("no description") << QDateTime(QDate(2026, 6, 2), QTime(9, 30)) << tick << ""
+                                    << "Due at 9:30 AM";
+    QTest::newRow("description of lines") << QDateTime(QDate(2026, 6, 2), QTime(9, 30)) << tick << "a\nb"
+                                          << "Due at 9:30 AM\na\nb";
+}
+
+void TestFiring::lateAlertSaysWhenItWasDue()
+{
+    QFETCH(QDateTime, due);
+    QFETCH(QDateTime, tick);
+    QFETCH(QString, description);
+    QFETCH(QString, shown);
+    QCOMPARE(
+        scheduler::ReminderFiring::alertMessage(description, scheduler::DueTime{due, tick}, QLocale::c()),
+        shown);
+    // Through a firing without entries: the alert at once, with the same text.
+    RecordingAlert alert(*m_log);
+    scheduler::ReminderFiring firing(alert, *m_sender, *m_media);
+    firing.FireReminder(
+        1, store::Alarm(QStringLiteral("Pills"), description, QStringLiteral("2"), QString(), QString()),
+        scheduler::DueTime{due, tick});
+    QCOMPARE(firing.pending(), 0);
+    QCOMPARE(m_log->events(), QStringList{QStringLiteral("alert Pills / %1 / no error").arg(shown)});
 }
 
 KELDRO_TEST_MAIN(TestFiring)

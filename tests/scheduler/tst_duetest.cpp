@@ -107,6 +107,13 @@ private slots:
         QTest::newRow("lower-case half-day, no space before it")
             << "01-1-2026 1:15pm" << QDate(2026, 1, 1) << 13 * 60 + 15;
         QTest::newRow("spaces around") << "  01-1-2026   1:15  PM  " << QDate(2026, 1, 1) << 13 * 60 + 15;
+        QTest::newRow("seconds do not count") << "03-5-2007 9:30:15 AM" << QDate(2007, 3, 5) << 9 * 60 + 30;
+        QTest::newRow("seconds 59 before PM")
+            << "12-31-2026 11:59:59PM" << QDate(2026, 12, 31) << 23 * 60 + 59;
+        QTest::newRow("second 60") << "03-5-2007 9:30:60 AM" << QDate() << -1;
+        QTest::newRow("one-digit seconds") << "03-5-2007 9:30:5 AM" << QDate() << -1;
+        QTest::newRow("colon without seconds") << "03-5-2007 9:30: AM" << QDate() << -1;
+        QTest::newRow("fractions of a second") << "03-5-2007 9:30:15.5 AM" << QDate() << -1;
         QTest::newRow("mixed separators") << "01-1/2026 1:15 PM" << QDate() << -1;
         QTest::newRow("day-month-year date that cannot be") << "31-12-2026 1:15 PM" << QDate() << -1;
         QTest::newRow("30 February") << "02-30-2026 1:15 PM" << QDate() << -1;
@@ -170,6 +177,18 @@ private slots:
                                              << "01-1-1999 7:05 AM" << sat705pm << false;
         QTest::newRow("daily, unreadable") << "2"
                                            << "soon" << sat705pm << false;
+        QTest::newRow("daily, stored with seconds") << "2"
+                                                    << "01-1-1999 7:05:15 PM" << sat705pm << true;
+        QTest::newRow("daily, stored with seconds, next minute")
+            << "2"
+            << "01-1-1999 7:04:59 PM" << sat705pm << false;
+        QTest::newRow("weekly, stored with seconds") << "3"
+                                                     << "02-28-2026 7:05:30 PM" << sat705pm << true;
+        QTest::newRow("monthly, stored with seconds") << "4"
+                                                      << "01-7-2026 7:05:00 PM" << sat705pm << true;
+        QTest::newRow("one time, stored with seconds: exact text only")
+            << "1"
+            << "03-7-2026 7:05:00 PM" << sat705pm << false;
         QTest::newRow("weekly, stored Tuesday on a Tuesday")
             << "3"
             << "03-3-2026 8:00 AM" << at(2026, 12, 15, 8, 0) << true;

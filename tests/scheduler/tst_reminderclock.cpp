@@ -40,8 +40,25 @@ struct Fired
 {
     int index;
     QString name;
-    QDateTime minute;
+    QDateTime minute; // when the clock handed it over
+    DueTime due;
 };
+
+// "Name late Jun 2 9:15 AM (-04:00)" or "Name on time ...": what fired, when it was due, and
+// whether late, with the offset from UTC so that the two passes of a repeated hour differ.
+QString describe(const Fired& fired)
+{
+    return fired.name + (fired.due.isLate() ? QStringLiteral(" late ") : QStringLiteral(" on time ")) +
+           QLocale::c().toString(fired.due.minute, QStringLiteral("MMM d h:mm AP (t)"));
+}
+
+QStringList describeAll(const std::vector<Fired>& fired)
+{
+    QStringList list;
+    for (const Fired& f : fired)
+        list << describe(f);
+    return list;
+}
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second = 0, int msec = 0)
 {
@@ -95,8 +112,8 @@ private:
     {
         auto clock = std::make_unique<ReminderClock>(m_clock);
         clock->setAlarmsProvider([this]() -> const store::Alarms& { return m_alarms; });
-        clock->setFireCallback([this](int index, const store::Alarm& snapshot) {
-            m_fired.push_back({index, snapshot.AlarmName(), m_clock.now()});
+        clock->setFireCallback([this](int index, const store::Alarm& snapshot, const DueTime& due) {
+            m_fired.push_back({index, snapshot.AlarmName(), m_clock.now(), due});
         });
         return clock;
     }
@@ -184,8 +201,8 @@ private slots:
         add(QStringLiteral("Second"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:00 AM"));
         add(QStringLiteral("Third"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:01 AM"));
         auto clock = makeClock();
-        clock->setFireCallback([this](int index, const store::Alarm& snapshot) {
-            m_fired.push_back({index, snapshot.AlarmName(), m_clock.now()});
+        clock->setFireCallback([this](int index, const store::Alarm& snapshot, const DueTime& due) {
+            m_fired.push_back({index, snapshot.AlarmName(), m_clock.now(), due});
             // The first firing takes past the end of the minute and empties the collection.
             m_clock.set(m_clock.now().addSecs(90));
             while (m_alarms.Count() > 0)
@@ -211,6 +228,190 @@ private slots:
         }
         QCOMPARE(m_fired.size(), size_t(2));
         QCOMPARE(m_fired[1].minute, at(2026, 6, 2, 10, 5));
+    }
+
+    void gapIsCaughtUpAtTheNextTick_data()
+    {
+        QTest::addColumn<QStringList>("reminders"); // "name;kind;time", in collection order
+        QTest::addColumn<QDateTime>("before");      // the last tick before the gap
+        QTest::addColumn<QDateTime>("after");       // the first tick after it
+        QTest::addColumn<QStringList>("fired");     // by the tick after the gap, in order
+
+        // Tuesday 2 June 2026: asleep from 9:00 to 10:10.
+        QTest::newRow("70 minutes, every kind")
+            << QStringList{"Daily;2;01-1-2026 9:45 AM",
+                           "Once;1;06-2-2026 9:30 AM",
+                           "Monthly;4;01-2-2026 10:05 AM",
+                           "Weekly;3;05-26-2026 9:15 AM",
+                           "Also 9:30;2;07-4-2020 9:30:00 AM",
+                           "Now;2;01-1-2026 10:10 AM",
+                           "At the last tick;2;01-1-2026 9:00 AM",
+                           "Next minute;1;06-2-2026 10:11 AM",
+                           "Other weekday;3;06-3-2026 9:20 AM",
+                           "Other day;4;06-3-2026 9:20 AM",
+                           "Unreadable;2;9:20",
+                           "Other kind;5;06-2-2026 9:20 AM"}
+            << at(2026, 6, 2, 9, 0) << at(2026, 6, 2, 10, 10)
+            << QStringList{"Weekly late Jun 2 9:15 AM (EDT)",    "Once late Jun 2 9:30 AM (EDT)",
+                           "Also 9:30 late Jun 2 9:30 AM (EDT)", "Daily late Jun 2 9:45 AM (EDT)",
+                           "Monthly late Jun 2 10:05 AM (EDT)",  "Now on time Jun 2 10:10 AM (EDT)"};
+        // Ten days: only the last 24 hours are caught up, each reminder once, for its latest minute.
+        QTest::newRow("10 days")
+            << QStringList{"Daily 9:45;2;01-1-2026 9:45 AM",  "Daily 11 AM;2;01-1-2026 11:00 AM",
+                           "Day 5;1;06-5-2026 9:45 AM",       "Yesterday;1;06-11-2026 12:00 PM",
+                           "A day ago;1;06-11-2026 10:10 AM", "Fridays;3;06-5-2026 8:00 AM",
+                           "Thursdays;3;06-4-2026 10:11 AM",  "The 12th;4;01-12-2026 8:00 AM",
+                           "The 5th;4;01-5-2026 8:00 AM"}
+            << at(2026, 6, 2, 9, 0) << at(2026, 6, 12, 10, 10)
+            << QStringList{"Thursdays late Jun 11 10:11 AM (EDT)", "Daily 11 AM late Jun 11 11:00 AM (EDT)",
+                           "Yesterday late Jun 11 12:00 PM (EDT)", "Fridays late Jun 12 8:00 AM (EDT)",
+                           "The 12th late Jun 12 8:00 AM (EDT)",   "Daily 9:45 late Jun 12 9:45 AM (EDT)"};
+        QTest::newRow("across midnight")
+            << QStringList{"Late night;2;01-1-2026 11:55 PM",  "After midnight;1;06-3-2026 12:05 AM",
+                           "Wednesdays;3;06-10-2026 12:10 AM", "The 2nd;4;01-2-2026 11:59 PM",
+                           "The 3rd;4;01-3-2026 12:15 AM",     "Tuesdays 0:10;3;06-9-2026 12:10 AM"}
+            << at(2026, 6, 2, 23, 50) << at(2026, 6, 3, 0, 20)
+            << QStringList{"Late night late Jun 2 11:55 PM (EDT)", "The 2nd late Jun 2 11:59 PM (EDT)",
+                           "After midnight late Jun 3 12:05 AM (EDT)", "Wednesdays late Jun 3 12:10 AM (EDT)",
+                           "The 3rd late Jun 3 12:15 AM (EDT)"};
+        // 8 March 2026: 2:00 AM EST becomes 3:00 AM EDT; there is no 2:30 that day.
+        QTest::newRow("across the spring change")
+            << QStringList{"Half past one;2;01-1-2026 1:30 AM", "Missing;2;01-1-2026 2:30 AM",
+                           "Missing once;1;03-8-2026 2:30 AM", "Half past three;2;01-1-2026 3:30 AM"}
+            << at(2026, 3, 8, 1, 0) << at(2026, 3, 8, 4, 0)
+            << QStringList{"Half past one late Mar 8 1:30 AM (EST)",
+                           "Half past three late Mar 8 3:30 AM (EDT)"};
+        // 1 November 2026: 2:00 AM EDT becomes 1:00 AM EST; 1:30 comes twice but fires once.
+        QTest::newRow("across the autumn change")
+            << QStringList{"Half past one;2;01-1-2026 1:30 AM", "Once at 1:45;1;11-1-2026 1:45 AM",
+                           "Quarter past two;2;01-1-2026 2:15 AM"}
+            << at(2026, 11, 1, 0, 30)
+            << QDateTime::fromSecsSinceEpoch(at(2026, 11, 1, 0, 30).toSecsSinceEpoch() + 3 * 3600)
+            << QStringList{"Half past one late Nov 1 1:30 AM (EST)", "Once at 1:45 late Nov 1 1:45 AM (EST)",
+                           "Quarter past two late Nov 1 2:15 AM (EST)"};
+        // A day of 23 hours: yesterday's 8:30 and today's are both in the last 24 hours.
+        QTest::newRow("missed twice, fires once for the latest")
+            << QStringList{"Daily 8:30;2;01-1-2026 8:30 AM"} << at(2026, 3, 7, 8, 0) << at(2026, 3, 8, 8, 59)
+            << QStringList{"Daily 8:30 late Mar 8 8:30 AM (EDT)"};
+        // Due in the tick's own minute too: it fires on time only.
+        QTest::newRow("missed, and due again now")
+            << QStringList{"Daily 8:30;2;01-1-2026 8:30 AM"} << at(2026, 3, 7, 8, 0) << at(2026, 3, 8, 8, 30)
+            << QStringList{"Daily 8:30 on time Mar 8 8:30 AM (EDT)"};
+        // Exactly a day: the tick's own minute fires on time, not also late for yesterday's.
+        QTest::newRow("a whole day") << QStringList{"Ten;2;01-1-2026 10:00 AM",
+                                                    "One past ten;2;01-1-2026 10:01 AM"}
+                                     << at(2026, 6, 1, 10, 0) << at(2026, 6, 2, 10, 0)
+                                     << QStringList{"One past ten late Jun 1 10:01 AM (EDT)",
+                                                    "Ten on time Jun 2 10:00 AM (EDT)"};
+        QTest::newRow("clock set back: nothing skipped")
+            << QStringList{"Between;2;01-1-2026 9:30 AM"} << at(2026, 6, 2, 10, 0) << at(2026, 6, 2, 9, 0)
+            << QStringList{};
+    }
+    void gapIsCaughtUpAtTheNextTick()
+    {
+        QFETCH(QStringList, reminders);
+        QFETCH(QDateTime, before);
+        QFETCH(QDateTime, after);
+        QFETCH(QStringList, fired);
+        for (const QString& reminder : reminders) {
+            const QStringList fields = reminder.split(QLatin1Char(';'));
+            add(fields[0], fields[1], fields[2]);
+        }
+        auto clock = makeClock();
+        m_clock.set(before.addSecs(-60));
+        tick(*clock);
+        m_clock.set(before);
+        tick(*clock);
+        m_fired.clear();
+        m_clock.set(after.addMSecs(120)); // a tick a little late
+        tick(*clock);
+        QCOMPARE(describeAll(m_fired), fired);
+        for (const Fired& f : m_fired)
+            QCOMPARE(f.due.tick, after);
+
+        // Ticking on, minute by minute, fires nothing of the gap again.
+        m_fired.clear();
+        for (int i = 1; i <= 3; ++i) {
+            m_clock.set(after.addSecs(60 * i));
+            tick(*clock);
+        }
+        for (const Fired& f : m_fired)
+            QVERIFY2(!f.due.isLate() && f.due.minute > after, qPrintable(describe(f)));
+    }
+
+    void clockSetBackAfterACatchUpFiresNothingTwice()
+    {
+        add(QStringLiteral("Daily 8:30"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:30 AM"));
+        add(QStringLiteral("Once"), QStringLiteral("1"), QStringLiteral("03-8-2026 8:40 AM"));
+        add(QStringLiteral("Sundays"), QStringLiteral("3"), QStringLiteral("03-1-2026 8:50 AM"));
+        auto clock = makeClock();
+        m_clock.set(at(2026, 3, 7, 8, 0));
+        tick(*clock);
+        m_clock.set(at(2026, 3, 8, 8, 59)); // asleep 23 hours, over the spring change
+        tick(*clock);
+        QCOMPARE(describeAll(m_fired),
+                 (QStringList{"Daily 8:30 late Mar 8 8:30 AM (EDT)", "Once late Mar 8 8:40 AM (EDT)",
+                              "Sundays late Mar 8 8:50 AM (EDT)"}));
+        // The clock set back a day: every minute of the gap comes again, and nothing fires again,
+        // not even the 8:30 of 7 March, which was skipped and counted with the later one.
+        m_fired.clear();
+        for (QDateTime t = at(2026, 3, 7, 8, 1); t <= at(2026, 3, 8, 9, 0); t = t.addSecs(60)) {
+            m_clock.set(t);
+            tick(*clock);
+        }
+        QCOMPARE(describeAll(m_fired), QStringList());
+        // The next day is a new day.
+        m_clock.set(at(2026, 3, 9, 8, 30));
+        tick(*clock);
+        QCOMPARE(describeAll(m_fired), QStringList{"Daily 8:30 on time Mar 9 8:30 AM (EDT)"});
+    }
+
+    void minutesBeforeTheStartAreNotCaughtUp()
+    {
+        add(QStringLiteral("Before the start"), QStringLiteral("1"), QStringLiteral("06-2-2026 10:00 AM"));
+        add(QStringLiteral("Minute of the start"), QStringLiteral("1"), QStringLiteral("06-2-2026 10:15 AM"));
+        add(QStringLiteral("After the start"), QStringLiteral("1"), QStringLiteral("06-2-2026 10:30 AM"));
+        auto clock = makeClock();
+        m_clock.set(at(2026, 6, 2, 10, 15, 20));
+        clock->start();
+        // Asleep before the first tick came.
+        m_clock.set(at(2026, 6, 2, 11, 0));
+        tick(*clock);
+        QCOMPARE(describeAll(m_fired), QStringList{"After the start late Jun 2 10:30 AM (EDT)"});
+    }
+
+    void wakeTicksAtOnceAndReAimsTheTimer()
+    {
+        add(QStringLiteral("Slept through"), QStringLiteral("2"), QStringLiteral("01-1-2026 9:30 AM"));
+        add(QStringLiteral("Waking minute"), QStringLiteral("2"), QStringLiteral("01-1-2026 10:10 AM"));
+        auto clock = makeClock();
+        QSignalSpy ticks(clock.get(), &ReminderClock::ticked);
+        clock->wake(); // not started: nothing
+        QCOMPARE(ticks.size(), 0);
+
+        m_clock.set(at(2026, 6, 2, 9, 0, 10));
+        clock->start();
+        m_clock.set(at(2026, 6, 2, 9, 1));
+        tick(*clock);
+        // The computer sleeps; the system says it has woken in the middle of 10:10.
+        m_clock.set(at(2026, 6, 2, 10, 10, 30));
+        clock->wake();
+        QCOMPARE(ticks.size(), 2);
+        QCOMPARE(ticks.last().first().toDateTime(), at(2026, 6, 2, 10, 10));
+        QCOMPARE(describeAll(m_fired), (QStringList{"Slept through late Jun 2 9:30 AM (EDT)",
+                                                    "Waking minute on time Jun 2 10:10 AM (EDT)"}));
+        QVERIFY(clock->isActive());
+        QCOMPARE(timerOf(*clock)->interval(), 30000);
+        // A second announcement in the same minute changes nothing.
+        clock->wake();
+        QCOMPARE(ticks.size(), 2);
+        QCOMPARE(m_fired.size(), size_t(2));
+
+        clock->stop();
+        m_clock.set(at(2026, 6, 2, 11, 0, 0));
+        clock->wake();
+        QCOMPARE(ticks.size(), 2);
+        QVERIFY(!clock->isActive());
     }
 
     void springForwardSkipsTheMissingHour()

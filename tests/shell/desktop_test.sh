@@ -5,8 +5,9 @@
 # Checks: the bell docks in the tray, the "loaded and running" balloon reaches the notification
 # daemon, a double-click opens the information window first and the main window after it, later
 # double-clicks open the main window directly, the close button hides it with the "still running"
-# balloon, a second copy shows its message and ends on Enter touching nothing, and SIGTERM ends
-# the program through its exit sequence.
+# balloon, which replaces the first balloon at the daemon, a second copy shows its message and
+# ends on Enter touching nothing, SIGTERM ends the program through its exit sequence, and so it
+# does while start-up shows "Unable to load Reminders.".
 set -euo pipefail
 
 program=$(readlink -f "$1")
@@ -58,7 +59,7 @@ eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 cat >"$work/record.sh" <<'SCRIPT'
 #!/bin/sh
-printf '%s|%s|%s\n' "$1" "$2" "$3" >> "$(dirname "$0")/notes.txt"
+printf '%s|%s|%s|%s\n' "$1" "$2" "$3" "${DUNST_ID:-}" >> "$(dirname "$0")/notes.txt"
 SCRIPT
 chmod +x "$work/record.sh"
 cat >"$work/dunstrc" <<RC
@@ -122,6 +123,7 @@ setting() { # <value name>: the stored text, without its terminator (the store w
     }' "$registry"
 }
 notified() { grep -qF "$1" "$work/notes.txt" 2>/dev/null; }
+balloon_id() { awk -F'|' -v title="$1" '$2 == title {print $NF}' "$work/notes.txt" | tail -1; }
 
 step "start"
 "$program" >"$work/program.log" 2>&1 &
@@ -156,6 +158,11 @@ step "close button hides, with the still-running balloon"
 click_at $((mx + 378)) $((my + 347))
 waitfor "the main window hidden" unmapped "$main"
 waitfor "the still-running balloon" notified "Keldro Reminder is still running..."
+# One balloon at a time: the second took the place of the first.
+loaded_id=$(balloon_id "Keldro Reminder is loaded...")
+[ -n "$loaded_id" ] || fail "the daemon gave the loaded balloon no id"
+[ "$(balloon_id "Keldro Reminder is still running...")" = "$loaded_id" ] ||
+  fail "the still-running balloon came beside the loaded one instead of replacing it"
 
 step "later double-clicks open the main window directly"
 double_click_icon
@@ -189,6 +196,25 @@ wait $main_pid
 status=$?
 set -e
 [ $status -eq 0 ] || fail "the program ended with status $status"
+[ "$(setting ReminderHwnd)" = " " ] || fail "ReminderHwnd is '$(setting ReminderHwnd)' after the exit sequence"
+! docked || fail "the bell is still in the tray"
+
+step "asked to stop while start-up shows \"Unable to load Reminders.\""
+printf '<?xml version="1.0"?><Keldro><Reminders><Reminder><Remin' >"$KELDRO_DATA_DIR/Reminders.xml"
+"$program" >"$work/program3.log" 2>&1 &
+third_pid=$!
+pids+=($third_pid)
+waitfor "the start-up message" sh -c "[ -n \"\$(xwininfo -root -children | awk '/\"Keldro Reminder\": \(\"KeldroReminder\"/ && / 372x117\+/')\" ]"
+box=$(box_window)
+waitfor "the message on screen" viewable "$box"
+shot unable-to-load
+kill -TERM $third_pid
+waitfor "the copy showing the message to end" sh -c "! kill -0 $third_pid"
+set +e
+wait $third_pid
+status=$?
+set -e
+[ $status -eq 0 ] || fail "the copy showing the message ended with status $status"
 [ "$(setting ReminderHwnd)" = " " ] || fail "ReminderHwnd is '$(setting ReminderHwnd)' after the exit sequence"
 ! docked || fail "the bell is still in the tray"
 echo "PASS"

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -89,6 +90,23 @@ const QList<store::Alarm> kThree = {
 
 using testsupport::ModalWatch;
 using testsupport::whenShown;
+
+frmReminders* runningMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* main = qobject_cast<frmReminders*>(widget))
+            return main;
+    }
+    return nullptr;
+}
+
+// A program that ended without entering its main loop leaves the thread's loops told to quit; one
+// short turn of the main loop clears that for the tests that follow.
+void clearEndedEventLoops()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
 
 } // namespace
 
@@ -566,6 +584,41 @@ private slots:
         QCOMPARE(setting(QStringLiteral("ReminderHwnd")) == QLatin1String(" "), ends);
     }
 
+    void trayActivations_data()
+    {
+        QTest::addColumn<bool>("statusNotifier");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("popsTheMenu");
+        // XEmbed trays report the mouse: the double-click opens, a single click does nothing, and
+        // the platform pops the menu up itself on a right-click.
+        QTest::newRow("XEmbed double-click") << false << int(QSystemTrayIcon::DoubleClick) << true << false;
+        QTest::newRow("XEmbed single click") << false << int(QSystemTrayIcon::Trigger) << false << false;
+        QTest::newRow("XEmbed right-click") << false << int(QSystemTrayIcon::Context) << false << false;
+        // A StatusNotifierItem host reports one activation and asks for the menu.
+        QTest::newRow("SNI activation") << true << int(QSystemTrayIcon::Trigger) << true << false;
+        QTest::newRow("SNI context menu") << true << int(QSystemTrayIcon::Context) << false << true;
+        QTest::newRow("SNI middle click") << true << int(QSystemTrayIcon::MiddleClick) << false << false;
+    }
+
+    void trayActivations()
+    {
+        QFETCH(bool, statusNotifier);
+        QFETCH(int, reason);
+        QFETCH(bool, opens);
+        QFETCH(bool, popsTheMenu);
+        settings::SaveSetting(QStringLiteral("ShowInfo"), QStringLiteral("False"));
+        auto main = makeWindow();
+        main->Form_Load();
+        main->trayIcon()->setStatusNotifierTray(statusNotifier);
+        QVERIFY(!main->isVisible());
+        main->trayIcon()->handleActivation(QSystemTrayIcon::ActivationReason(reason));
+        QCOMPARE(main->isVisible(), opens);
+        QMenu* menu = main->trayMenu()->popUp();
+        QCOMPARE(menu->isVisible(), popsTheMenu);
+        menu->hide();
+    }
+
     void trayMenuViewsTheReminders()
     {
         settings::SaveSetting(QStringLiteral("ShowInfo"), QStringLiteral("False"));
@@ -615,6 +668,79 @@ private slots:
         QVERIFY(running.isHeld());
         for (QWidget* widget : QApplication::topLevelWidgets())
             QVERIFY2(!qobject_cast<frmReminders*>(widget), "no main window was made");
+    }
+
+    void endsWhateverDialogIsOpen_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("SIGTERM during the start-up message") << true << "SIGTERM";
+        QTest::newRow("SIGHUP during the start-up message") << true << "SIGHUP";
+        QTest::newRow("session end during the start-up message") << true << "session";
+        QTest::newRow("SIGTERM during the close question") << false << "SIGTERM";
+        QTest::newRow("session end during the close question") << false << "session";
+    }
+
+    void endsWhateverDialogIsOpen()
+    {
+        QFETCH(bool, atStartUp);
+        QFETCH(QString, how);
+        if (atStartUp) {
+            // A damaged file: start-up says "Unable to load Reminders." and waits for the user.
+            QFile damaged(store::DataLocation::remindersFilePath());
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write("<?xml version=\"1.0\"?><Keldro><Reminders><Reminder><Remin");
+            damaged.close();
+        } else {
+            writeReminders(kThree);
+        }
+        const auto endNow = [how] {
+            if (how == QLatin1String("session")) {
+                // What the session manager's "die" becomes in the application.
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            } else {
+                std::raise(how == QLatin1String("SIGTERM") ? SIGTERM : SIGHUP);
+            }
+        };
+        QString seen;
+        std::unique_ptr<ModalWatch> watch;
+        if (atStartUp) {
+            watch = whenShown<dialogs::frmMsgBox>([&](dialogs::frmMsgBox* box) {
+                seen = box->message();
+                endNow();
+            });
+        } else {
+            watch = whenShown<dialogs::frmQuestion>([&](dialogs::frmQuestion* window) {
+                seen = window->question();
+                endNow();
+            });
+            // Once the program runs, the tray menu's close command asks its question.
+            QTimer::singleShot(0, qApp, [] {
+                if (frmReminders* main = runningMainWindow())
+                    main->trayMenu()->item(QStringLiteral("mnuCloseReminder"))->trigger();
+            });
+        }
+        // A program that went on after its exit sequence would wait in its main loop for ever;
+        // this ends the wait with a code of its own.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        stuck.start(60000);
+
+        const int code = shell::runProgram(*qApp);
+        stuck.stop();
+        clearEndedEventLoops();
+
+        QCOMPARE(seen, atStartUp ? frmReminders::kUnableToLoad : dialogs::frmQuestion::kCloseQuestion);
+        QCOMPARE(code, 0);
+        QCOMPARE(setting(QStringLiteral("ReminderHwnd")), QStringLiteral(" "));
+        QVERIFY(!runningMainWindow());
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<QDialog*>(widget) || !widget->isVisible(), "a dialog stayed open");
+        // The copy has let go of its lock: the next start is the only one.
+        shell::SingleInstance next;
+        QVERIFY(next.tryAcquire());
     }
 
     void lockRules()

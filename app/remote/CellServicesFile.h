@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/remote/CellServers.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Reading of "CellServices.xml", the shipped list of cell service providers:
+//   <Keldro><Servers><(any name)><ServerName>..</ServerName><ServerAddress>..</ServerAddress></..>..
+// Only the first "Keldro/Servers" element counts; a provider element lacking either child is left
+// out. The file is only ever read.
+namespace remote::CellServicesFile {
+
+// The message when the list cannot be loaded.
+inline const QString kUnableToLoad = QStringLiteral("Unable to load Cell Services.");
+
+// Limits that keep a damaged or hostile file from flooding the wizard.
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+constexpr int kMaxProviders = 1000;
+constexpr int kMaxTextLength = 255;
+
+struct Providers
+{
+    // Filed under their names; a name that is already filed (letter case not counting) adds nothing.
+    CellServers servers;
+    // The names to list, in file order, duplicates included.
+    QStringList names;
+};
+
+// The providers of a document; nothing when it is not a readable XML document.
+std::optional<Providers> parse(const QByteArray& document);
+
+// The providers of the file; nothing when it is missing, too large or not a readable XML document.
+std::optional<Providers> load(const QString& path);
+
+} // namespace remote::CellServicesFile
