@@ -199,7 +199,7 @@ private slots:
 
             // Whatever the killed save left beside the file goes with the next save.
             QVERIFY(file.save(*parentSmall));
-            QCOMPARE(entries(m_folder), QStringList{kFileName});
+            QCOMPARE(entries(m_folder).join(QLatin1Char(',')), kFileName);
         }
         qInfo("%d kills: %d left the old file, %d a new one", rounds, sawOld, sawNew);
         QVERIFY2(sawNew > 0, "no kill came after a save had finished");
@@ -213,9 +213,12 @@ private slots:
         const QByteArray partial = RemindersXml::write(*collection(50, QStringLiteral("T"))).left(900);
         const QByteArray whole = RemindersXml::write(*collection(3, QStringLiteral("W")));
         QTest::newRow("cut short") << "Reminders.xml.aB3dE9" << partial << true;
+        QTest::newRow("cut short in the declaration") << "Reminders.xml.aB3dE8" << partial.left(12) << true;
         QTest::newRow("nothing written yet") << "Reminders.xml.Q1w2E3" << QByteArray() << true;
-        QTest::newRow("a whole document is kept") << "Reminders.xml.Zz9Yy8" << whole << false;
-        QTest::newRow("someone else's file") << "Reminders.xml.backup" << QByteArray("my notes") << false;
+        // Killed after the whole document was written, as it was being put in place.
+        QTest::newRow("whole, not yet in place") << "Reminders.xml.Zz9Yy8" << whole << true;
+        QTest::newRow("a copy named with a word") << "Reminders.xml.backup" << whole << false;
+        QTest::newRow("someone else's content") << "Reminders.xml.X1y2Z3" << QByteArray("my notes") << false;
         QTest::newRow("another name") << "Reminders.xml.bak" << partial << false;
         QTest::newRow("set aside by the program")
             << "Reminders.unreadable-20260307-101500.xml" << partial << false;
