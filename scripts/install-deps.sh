@@ -15,10 +15,13 @@ packages=(
   # run: media playback (MP3 through GStreamer), tray and notifications
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
   gstreamer1.0-libav
-  # test: moves the clock of the running program (the desktop test of a late alert)
+  # test: moves the clock of the running program (the desktop test of a late alert; the soak
+  # benchmark's sped-up day)
   libfaketime
   # test: a virtual display with a tray host and a notification daemon, TLS test certificates
   xvfb xauth trayer dunst dbus dbus-x11 x11-utils xdotool imagemagick openssl fonts-dejavu-core
+  # fuzzing: clang with libFuzzer and the sanitizers' runtimes
+  clang libclang-rt-dev
 )
 
 missing=()

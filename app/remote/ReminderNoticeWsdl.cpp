@@ -196,6 +196,13 @@ std::optional<ReminderNoticeBinding> readReminderNoticeWsdl(const QByteArray& ws
     result.message = request->second[1];
     result.response = response->first;
     result.result = response->second[0];
+    // The names go into every request as they stand: a name that is no XML name would break the
+    // request, or slip markup into it.
+    for (const WireElement* element :
+         {&result.request, &result.destination, &result.message, &result.response, &result.result}) {
+        if (!xml::isNcName(element->name))
+            return std::nullopt;
+    }
     return result;
 }
 

@@ -37,7 +37,8 @@ inline constexpr const char* kOperationName = "ReminderNotice";
 // Reads the description. Nothing when it is not well formed, declares a document type, has no
 // service "ReminderNotice" in the given namespace with a SOAP 1.1 port "ReminderNoticeSoap", no
 // document/literal operation "ReminderNotice" with a request of two elements and an answer of at
-// least one, or an endpoint that is not an absolute https address.
+// least one, an element name that is not an XML name without a prefix, or an endpoint that is not
+// an absolute https address.
 std::optional<ReminderNoticeBinding> readReminderNoticeWsdl(const QByteArray& wsdl,
                                                             const QString& serviceNamespace);
 

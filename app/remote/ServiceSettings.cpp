@@ -1,5 +1,6 @@
 #include "app/remote/ServiceSettings.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -12,6 +13,7 @@ struct Shared
     QString hostOverride;
     std::optional<QList<QSslCertificate>> trustedAuthorities;
     int timeBudgetMs = 30000;
+    bool timeBudgetSet = false;
 };
 
 Shared& shared()
@@ -40,6 +42,27 @@ ServiceSettings ServiceSettings::current()
     QMutexLocker lock(&s.mutex);
     settings.trustedAuthorities = s.trustedAuthorities;
     settings.timeBudgetMs = s.timeBudgetMs;
+    const bool budgetSet = s.timeBudgetSet;
+    lock.unlock();
+    // A program whose clock runs faster than the world's (a soak under a sped-up clock) is given a
+    // longer budget, as counted by its own clock, through KELDRO_SEND_TIME_BUDGET_MS.
+    if (!budgetSet) {
+        const int fromEnvironment = qEnvironmentVariableIntValue("KELDRO_SEND_TIME_BUDGET_MS");
+        if (fromEnvironment > 0)
+            settings.timeBudgetMs = fromEnvironment;
+    }
+    // A whole program pointed at a service of its own (a test service on this computer, a private
+    // installation) can be told whose certificates to trust: KELDRO_TRUSTED_CA_FILE names a PEM
+    // file of authorities, trusted in place of the system's. One that cannot be read trusts none.
+    if (!settings.trustedAuthorities) {
+        const QString caFile = qEnvironmentVariable("KELDRO_TRUSTED_CA_FILE");
+        if (!caFile.isEmpty()) {
+            QFile file(caFile);
+            settings.trustedAuthorities = file.open(QIODevice::ReadOnly)
+                                              ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
+                                              : QList<QSslCertificate>();
+        }
+    }
     return settings;
 }
 
@@ -81,6 +104,7 @@ void setTimeBudget(int milliseconds)
     Shared& s = shared();
     QMutexLocker lock(&s.mutex);
     s.timeBudgetMs = milliseconds > 0 ? milliseconds : 30000;
+    s.timeBudgetSet = milliseconds > 0;
 }
 
 } // namespace remote

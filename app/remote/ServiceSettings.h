@@ -15,7 +15,8 @@ struct ServiceSettings
     // environment variable KELDRO_WEB_HOST or setWebHost() names another.
     QString webHost;
     // The certificate authorities that TLS trusts. Empty: the system's. Set only where a test brings
-    // its own authority; the peer is verified in every case.
+    // its own authority (in-process, or through the environment variable KELDRO_TRUSTED_CA_FILE);
+    // the peer is verified in every case.
     std::optional<QList<QSslCertificate>> trustedAuthorities;
     // Time for one message: the description fetch and the call together.
     int timeBudgetMs = 30000;
@@ -39,7 +40,8 @@ QString webHost();
 void setWebHost(const QString& host);
 // Trusts exactly these authorities from now on; nothing goes back to the system's.
 void setTrustedAuthorities(std::optional<QList<QSslCertificate>> authorities);
-// Time budget per message in milliseconds (30000 unless changed).
+// Time budget per message in milliseconds. 0 goes back to the default: the environment variable
+// KELDRO_SEND_TIME_BUDGET_MS when it is set, else 30000.
 void setTimeBudget(int milliseconds);
 
 } // namespace remote

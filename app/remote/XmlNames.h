@@ -44,4 +44,7 @@ pugi::xml_node firstElement(const pugi::xml_node& parent);
 
 QString text(const char* utf8);
 
+// An XML name without a colon ("ReminderNotice", "str-Msg_2"), the form of an element's local name.
+bool isNcName(const QString& name);
+
 } // namespace remote::xml

@@ -53,7 +53,7 @@ QString nowAsStamp(const QDateTime& now)
     stamp += QLatin1Char('-');
     stamp += QString::number(date.day());
     stamp += QLatin1Char('-');
-    stamp += QString::number(date.year());
+    stamp += QString::number(date.year()).rightJustified(4, QLatin1Char('0')); // "YYYY": four digits
     stamp += QLatin1Char(' ');
     stamp += QString::number(hour12);
     stamp += QLatin1Char(':');

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace store {
@@ -89,6 +90,35 @@ bool RemindersFile::writeAtomically(const QByteArray& bytes)
     return file.commit();
 }
 
+// A save writes the new document to a temporary file beside the old one and renames it over the
+// old one once it is complete; where the system offers unnamed temporary files, the complete file
+// is given a temporary name just before the rename. A save that was killed on the way (or lost
+// power) can leave that temporary behind, named "Reminders.xml" followed by a dot and six random
+// letters or digits. Such a leftover is removed when it holds nothing or a document as this
+// program writes them, whole or cut short. Anything else is kept, and so is a file whose six
+// characters make a lower-case word ("Reminders.xml.backup"): a name a person gives a copy.
+void RemindersFile::clearLeftoverTemporaries() const
+{
+    const QFileInfo info(m_path);
+    const QRegularExpression leftover(QLatin1Char('^') + QRegularExpression::escape(info.fileName()) +
+                                      QStringLiteral("\\.([A-Za-z0-9]{6})$"));
+    const QRegularExpression word(QStringLiteral("^[a-z]+$"));
+    const QByteArray ours = RemindersXml::write(Alarms()).left(60); // the declaration and the root
+    const QDir folder = info.dir();
+    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files)) {
+        const QRegularExpressionMatch match = leftover.match(name);
+        if (!match.hasMatch() || word.match(match.captured(1)).hasMatch())
+            continue;
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray start = file.read(ours.size());
+        file.close();
+        if (ours.startsWith(start)) // nothing, or our document's beginning
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 void RemindersFile::failed()
 {
     if (m_saveFailed)
@@ -102,6 +132,7 @@ bool RemindersFile::save(const Alarms& alarms)
         return false;
     }
     m_knownGood = currentSignature();
+    clearLeftoverTemporaries();
     return true;
 }
 

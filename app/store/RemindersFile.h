@@ -63,6 +63,7 @@ private:
     std::optional<Signature> currentSignature() const;
     bool setAsideIfUnreadable();
     bool writeAtomically(const QByteArray& bytes);
+    void clearLeftoverTemporaries() const;
     void failed();
 
     QString m_path;

@@ -36,6 +36,9 @@ private slots:
     void everyMessageFetchesTheDescriptionAgain();
     void certificatesAreVerified_data();
     void certificatesAreVerified();
+    void authoritiesFromTheEnvironment_data();
+    void authoritiesFromTheEnvironment();
+    void timeBudgetFromTheEnvironment();
     void noPlainHttpFallback();
     void unreachableHostFails();
     void userInterfaceThreadNeverWaitsInsideARequest();
@@ -81,6 +84,62 @@ void TestRemoteSend::cleanup()
     remote::setWebHost(QString());
     remote::setTrustedAuthorities(std::nullopt);
     remote::setTimeBudget(30000);
+}
+
+void TestRemoteSend::authoritiesFromTheEnvironment_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the test's authority") << "authority.pem" << true;
+    QTest::newRow("another authority") << "stranger.pem" << false;
+    QTest::newRow("a file that is not there") << "missing.pem" << false;
+    QTest::newRow("a file with no certificate") << "empty.pem" << false;
+}
+
+void TestRemoteSend::authoritiesFromTheEnvironment()
+{
+    // A whole program pointed at a service of its own learns whom to trust from its environment.
+    QFETCH(QString, file);
+    QFETCH(bool, accepted);
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile out(m_folder.filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    write(QStringLiteral("authority.pem"), m_certificates->authority.toPem());
+    write(QStringLiteral("stranger.pem"), m_certificates->stranger.certificate.toPem());
+    write(QStringLiteral("empty.pem"), QByteArray("not a certificate\n"));
+    remote::setTrustedAuthorities(std::nullopt);
+    qputenv("KELDRO_TRUSTED_CA_FILE", m_folder.filePath(file).toLocal8Bit());
+    const bool sent = remote::SendRemoteReminder(QStringLiteral("me@example.com"), QStringLiteral("Dentist"));
+    qunsetenv("KELDRO_TRUSTED_CA_FILE");
+    QCOMPARE(sent, accepted);
+    QCOMPARE(m_service->server().calls(), accepted ? 1 : 0);
+    // Authorities set in the program win over the environment.
+    qputenv("KELDRO_TRUSTED_CA_FILE", m_folder.filePath(QStringLiteral("stranger.pem")).toLocal8Bit());
+    remote::setTrustedAuthorities(QList<QSslCertificate>{m_certificates->authority});
+    const bool sentAgain =
+        remote::SendRemoteReminder(QStringLiteral("me@example.com"), QStringLiteral("Dentist"));
+    qunsetenv("KELDRO_TRUSTED_CA_FILE");
+    QVERIFY(sentAgain);
+}
+
+void TestRemoteSend::timeBudgetFromTheEnvironment()
+{
+    // A program on a sped-up clock is given a longer budget by its environment, unless the program
+    // set one itself.
+    remote::setTimeBudget(0);
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 30000);
+    qputenv("KELDRO_SEND_TIME_BUDGET_MS", "5400000");
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 5400000);
+    remote::setTimeBudget(1500);
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 1500);
+    remote::setTimeBudget(0);
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 5400000);
+    qputenv("KELDRO_SEND_TIME_BUDGET_MS", "nonsense");
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 30000);
+    qunsetenv("KELDRO_SEND_TIME_BUDGET_MS");
+    QCOMPARE(remote::ServiceSettings::current().timeBudgetMs, 30000);
 }
 
 void TestRemoteSend::answerDecidesResult_data()

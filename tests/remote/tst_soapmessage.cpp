@@ -73,6 +73,8 @@ void TestSoapMessage::readsAspNetDescription_data()
     QTest::newRow("unqualified") << "dest"
                                  << "msg"
                                  << "ok" << false;
+    QTest::newRow("dashes, dots and letters beyond ASCII")
+        << "str-To.1" << QString::fromUtf8("_nachricht·ä") << QString::fromUtf8("Ergebnis日𐀀") << true;
 }
 
 void TestSoapMessage::readsAspNetDescription()
@@ -124,6 +126,17 @@ void TestSoapMessage::refusesDescription_data()
         << aspNetWsdl(D::Normal).replace("<soap:address location=\"https://127.0.0.1:0",
                                          "<soap:address location=\"")
         << kNs;
+    // Found by fuzzing: names that are no XML names would break every request, or slip markup into it.
+    QTest::newRow("argument name with spaces")
+        << aspNetWsdl(D::Normal, {QStringLiteral("strDestination"), QStringLiteral("xml vers p:msg")}) << kNs;
+    QTest::newRow("argument name carrying markup")
+        << aspNetWsdl(D::Normal, {QStringLiteral("a&gt;&lt;evil/&gt;&lt;b")}) << kNs;
+    QTest::newRow("result name with a prefix")
+        << aspNetWsdl(D::Normal, {QStringLiteral("strDestination"), QStringLiteral("strMessage"),
+                                  QStringLiteral("x:result")})
+        << kNs;
+    QTest::newRow("name starting with a digit")
+        << aspNetWsdl(D::Normal, {QStringLiteral("1destination")}) << kNs;
     QTest::newRow("not a description") << QByteArray("<html><body>Down for maintenance</body></html>") << kNs;
     QTest::newRow("empty") << QByteArray() << kNs;
 }

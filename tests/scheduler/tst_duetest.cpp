@@ -67,6 +67,26 @@ private slots:
         QCOMPARE(ReminderClock::clockLabelText(now, QLocale::c()), label);
     }
 
+    void stampReadsBack_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("this century") << at(2026, 3, 7, 19, 5) << "03-7-2026 7:05 PM";
+        // Found by fuzzing: the year is written in four digits, so that the stamp reads back.
+        QTest::newRow("a year before 1000") << at(226, 3, 7, 19, 5) << "03-7-0226 7:05 PM";
+        QTest::newRow("the first year") << at(1, 1, 1, 0, 0) << "01-1-0001 12:00 AM";
+    }
+    void stampReadsBack()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, stamp);
+        QCOMPARE(nowAsStamp(now), stamp);
+        const auto read = readAlarmTime(stamp);
+        QVERIFY(read);
+        QCOMPARE(read->date, now.date());
+        QCOMPARE(read->minuteOfDay, now.time().hour() * 60 + now.time().minute());
+    }
+
     void clockLabelUsesTheUsersLanguage()
     {
         const QString german = ReminderClock::clockLabelText(at(2026, 3, 7, 19, 5), QLocale(QLocale::German));
