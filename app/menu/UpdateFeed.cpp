@@ -2,38 +2,12 @@
 
 #include "app/remote/HttpsClient.h"
 #include "app/remote/ServiceSettings.h"
-#include "app/remote/XmlNames.h"
 #include "keldro/Version.h"
 
 #include <QThread>
 #include <memory>
 
 namespace menu {
-namespace {
-
-// The text of an element as a document reader gives it: all the character data inside it, in
-// order, without the white space around it.
-void collectText(const pugi::xml_node& node, QByteArray& into)
-{
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            into += child.value();
-        else if (child.type() == pugi::node_element)
-            collectText(child, into);
-    }
-}
-
-std::optional<QString> childText(const pugi::xml_node& element, const char* name)
-{
-    const pugi::xml_node child = element.child(name);
-    if (!child)
-        return std::nullopt;
-    QByteArray text;
-    collectText(child, text);
-    return QString::fromUtf8(text).trimmed();
-}
-
-} // namespace
 
 QString updateFeedAddress()
 {
@@ -43,29 +17,6 @@ QString updateFeedAddress()
 QString ownVersionText()
 {
     return QStringLiteral("%1.%2").arg(keldro::version::Major).arg(keldro::version::Minor);
-}
-
-QString readFeedDocument(const QByteArray& document, const QString& appName, const QString& versionText)
-{
-    if (document.size() > kMaxFeedBytes)
-        return {};
-    pugi::xml_document feed;
-    if (!remote::xml::parseStrict(feed, document))
-        return {};
-    const pugi::xml_node apps = feed.child("Updates").child("Apps");
-    QString answer;
-    for (pugi::xml_node application : apps.children()) {
-        if (application.type() != pugi::node_element)
-            continue;
-        const std::optional<QString> name = childText(application, "AppName");
-        const std::optional<QString> version = childText(application, "AppVersion");
-        const std::optional<QString> download = childText(application, "AppDownload");
-        if (!name || !version || !download)
-            continue;
-        if (*name == appName && *version != versionText)
-            answer = *download;
-    }
-    return answer;
 }
 
 QString feedAnswer(const remote::HttpsAnswer& fetched, const QString& appName, const QString& versionText)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/menu/FeedDocument.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -15,7 +17,6 @@ namespace menu {
 // What the update check asks the feed for, and how far a fetch may go.
 inline const QString kApplicationName = QStringLiteral("KeldroReminder");
 inline const QString kConnectError = QStringLiteral("ConnectError");
-constexpr qint64 kMaxFeedBytes = 1024 * 1024;
 constexpr int kFeedTimeLimitMs = 20000;
 
 // "https://" + the maker's web host + "/AppUpdates.xml"
@@ -23,13 +24,6 @@ QString updateFeedAddress();
 
 // The running program's version as the feed writes it: major, a point, minor ("3.0").
 QString ownVersionText();
-
-// Reads a fetched feed. Of the first "Updates/Apps", every application element is looked at in
-// document order; one whose AppName is `appName` and whose AppVersion differs from `versionText`
-// (both exact, case counts) gives its AppDownload, and a later one overrides an earlier one. An
-// element that lacks one of the three is passed over. Empty when nothing matches or the document
-// is of no use: larger than kMaxFeedBytes, not well formed, or declaring a document type.
-QString readFeedDocument(const QByteArray& document, const QString& appName, const QString& versionText);
 
 // The answer of a finished fetch: "ConnectError" when no answer came (no connection, a refused
 // certificate, the time limit passed), the empty text when the answer is not a usable feed (an

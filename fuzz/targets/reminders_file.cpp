@@ -19,9 +19,9 @@ QList<Alarm> records(const Alarms& alarms)
 bool allCarriable(const QList<Alarm>& list)
 {
     for (const Alarm& a : list) {
-        for (const QString* text :
-             {&a.AlarmName(), &a.AlarmDescription(), &a.AlarmType(), &a.AlarmTime(), &a.AlarmNotify()}) {
-            if (!fuzz::carriable(*text))
+        for (const QString& text :
+             {a.AlarmName(), a.AlarmDescription(), a.AlarmType(), a.AlarmTime(), a.AlarmNotify()}) {
+            if (!fuzz::carriable(text))
                 return false;
         }
     }

@@ -413,6 +413,32 @@ private slots:
             << QStringList();
     }
 
+    void feedDocumentTexts_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("download");
+        QTest::newRow("text in pieces, nested and CDATA")
+            << feed(entry("KeldroReminder", "4.0", " https://a.example/<b>get</b><![CDATA[/now]]> "))
+            << "https://a.example/get/now";
+        // Nested as deep as the size limit allows: read without running out of stack.
+        const int depth = 140000;
+        QTest::newRow("address nested 140,000 deep")
+            << feed(entry("KeldroReminder", "4.0",
+                          QByteArray("<b>").repeated(depth) + "https://deep.example/" +
+                              QByteArray("</b>").repeated(depth)))
+            << "https://deep.example/";
+        QByteArray large = feed(entry("KeldroReminder", "4.0", "https://large.example/"));
+        large.insert(large.indexOf("<Updates>"), QByteArray(menu::kMaxFeedBytes, ' '));
+        QTest::newRow("over the size limit") << large << QString();
+    }
+
+    void feedDocumentTexts()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, download);
+        QCOMPARE(menu::readFeedDocument(document, menu::kApplicationName, QStringLiteral("3.0")), download);
+    }
+
     void feedReading()
     {
         QFETCH(int, status);
