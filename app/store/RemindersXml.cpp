@@ -295,6 +295,37 @@ bool declaresLatin1(const char* data, size_t size)
            declaration.contains("latin-1");
 }
 
+inline void prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// A large document is read a record at a time long after it was parsed, when neither its nodes
+// nor its text are in the cache any more. The parser lays out a record's nodes one after another,
+// and its text follows the text before, so both are asked for a record or two ahead of their use.
+// Either guess being wrong costs only the fetch.
+constexpr size_t kRecordNodeBytes = 6 * 64;
+constexpr size_t kRecordTextBytes = 8 * 64;
+
+void prefetchNodes(const pugi::xml_node& node)
+{
+    const auto* at = reinterpret_cast<const char*>(node.internal_object());
+    if (!at)
+        return;
+    for (size_t offset = 0; offset < kRecordNodeBytes; offset += 64)
+        prefetch(at + offset);
+}
+
+void prefetchText(const char* at)
+{
+    for (size_t offset = 0; offset < kRecordTextBytes; offset += 64)
+        prefetch(at + offset);
+}
+
 } // namespace
 
 QByteArray write(const Alarms& alarms)
@@ -363,6 +394,7 @@ ReadResult read(char* data, size_t size)
         // The fields are written in order, so each is looked for first where the one before it
         // ended; once that fails, by name from the start, which finds the first of that name.
         pugi::xml_node next = reminder.first_child();
+        KeyIndex::PreparedKey key;
         for (size_t i = 0; i < kFieldElements.size(); ++i) {
             pugi::xml_node field;
             if (next && std::strcmp(next.name(), kFieldElements[i]) == 0) {
@@ -375,11 +407,17 @@ ReadResult read(char* data, size_t size)
                     return;
             }
             fields[i] = reader.fieldText(field, scratch[i], scratchBytes[i]);
+            if (i == 0)
+                key = alarms.prepareNameKey(fields[0]);
         }
-        alarms.AddUnderNameKey(Alarm(fields));
+        alarms.AddUnderNameKey(Alarm(fields), key);
     };
     for (pugi::xml_node reminder = list.first_child(); reminder;) {
         const pugi::xml_node next = reminder.next_sibling();
+        if (next) {
+            prefetchNodes(next.next_sibling());
+            prefetchText(next.first_child().name());
+        }
         take(reminder);
         // A reminder's nodes are given back once it is read, so that the records take the memory
         // the parsed document frees rather than adding to it.
