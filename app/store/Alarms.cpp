@@ -22,9 +22,17 @@ AlarmsStatus Alarms::Add(Alarm fields, const QString& AlarmID, AlarmPtr* added)
     return AlarmsStatus::Ok;
 }
 
+AlarmsStatus Alarms::AddUnderNameKey(Alarm fields, KeyIndex::PreparedKey key)
+{
+    if (!m_keys.appendPrefixed(kNameKeyHead, fields.nameRef(), key))
+        return AlarmsStatus::DuplicateKey;
+    m_records.push_back(std::make_shared<Alarm>(std::move(fields)));
+    return AlarmsStatus::Ok;
+}
+
 AlarmsStatus Alarms::AddUnderNameKey(Alarm fields, AlarmPtr* added)
 {
-    if (!m_keys.appendPrefixed(QLatin1Char('k'), fields.nameRef()))
+    if (!m_keys.appendPrefixed(kNameKeyHead, fields.nameRef()))
         return AlarmsStatus::DuplicateKey;
     auto record = std::make_shared<Alarm>(std::move(fields));
     m_records.push_back(record);

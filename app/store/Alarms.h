@@ -34,6 +34,13 @@ public:
     // Add under the key "k" followed by the record's name, as the program files every reminder,
     // without making the key's text.
     AlarmsStatus AddUnderNameKey(Alarm fields, AlarmPtr* added = nullptr);
+    // The same with the key made ready by prepareNameKey from the record's name beforehand, which
+    // lets a long run of additions overlap each look-up with the work before it.
+    KeyIndex::PreparedKey prepareNameKey(CompactText::TextRef name) const
+    {
+        return m_keys.preparePrefixed(kNameKeyHead, name);
+    }
+    AlarmsStatus AddUnderNameKey(Alarm fields, KeyIndex::PreparedKey key);
 
     // The record at a position (from 1), or null when there is no such element.
     AlarmPtr Item(qsizetype vntIndexKey) const;
@@ -74,6 +81,7 @@ public:
     const_iterator end() const { return const_iterator(m_records.end()); }
 
 private:
+    static constexpr QChar kNameKeyHead = QLatin1Char('k');
     std::vector<AlarmPtr> m_records;
     KeyIndex m_keys; // the key of each position
 };

@@ -30,11 +30,10 @@ qsizetype KeyIndex::find(QStringView key) const
 }
 
 template <typename StoreText>
-bool KeyIndex::insert(TextRef key, StoreText storeText)
+bool KeyIndex::insert(TextRef key, quint64 hash, StoreText storeText)
 {
     if ((m_keyed + 1) * 2 > m_slots.size())
         rebuild(std::max<size_t>(16, m_slots.size() * 2));
-    const quint64 hash = CompactText::hashIgnoringCase(key);
     const qsizetype slot = findSlot(hash, key);
     if (slot >= 0)
         return false;
@@ -45,22 +44,58 @@ bool KeyIndex::insert(TextRef key, StoreText storeText)
     return true;
 }
 
+namespace {
+
+using KeyBytes = QVarLengthArray<char, 256>;
+
+// The key `head` + `tail` as one text, put together in `bytes` in the tail's form.
+TextRef joined(QChar head, TextRef tail, KeyBytes& bytes)
+{
+    const bool wide = tail.wide || head.unicode() > 0xFF;
+    const qsizetype unit = wide ? 2 : 1;
+    bytes.resize((tail.size + 1) * unit);
+    const QChar first[1] = {head};
+    CompactText::writeCompact(QStringView(first, 1), wide, bytes.data());
+    const TextRef rest = CompactText::writeCompact(tail, wide, bytes.data() + unit);
+    return {bytes.data(), rest.size + 1, wide};
+}
+
+inline void prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+} // namespace
+
 bool KeyIndex::append(QStringView key)
 {
-    return insert(TextRef::of(key), [&] { return m_texts.add(key); });
+    const TextRef text = TextRef::of(key);
+    return insert(text, CompactText::hashIgnoringCase(text), [&] { return m_texts.add(key); });
 }
 
 bool KeyIndex::appendPrefixed(QChar head, TextRef tail)
 {
-    // The key is looked up as one text, put together on the stack in the tail's form.
-    const bool wide = tail.wide || head.unicode() > 0xFF;
-    const qsizetype unit = wide ? 2 : 1;
-    QVarLengthArray<char, 256> key((tail.size + 1) * unit);
-    const QChar first[1] = {head};
-    CompactText::writeCompact(QStringView(first, 1), wide, key.data());
-    const TextRef rest = CompactText::writeCompact(tail, wide, key.data() + unit);
-    const TextRef whole{key.data(), rest.size + 1, wide};
-    return insert(whole, [&] { return m_texts.add(head, tail); });
+    return appendPrefixed(head, tail, preparePrefixed(head, tail));
+}
+
+KeyIndex::PreparedKey KeyIndex::preparePrefixed(QChar head, TextRef tail) const
+{
+    KeyBytes bytes;
+    const quint64 hash = CompactText::hashIgnoringCase(joined(head, tail, bytes));
+    // The table may grow before the key is filed; the slot fetched is then merely not used.
+    if (!m_slots.empty())
+        prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    return {hash};
+}
+
+bool KeyIndex::appendPrefixed(QChar head, TextRef tail, PreparedKey prepared)
+{
+    KeyBytes bytes;
+    return insert(joined(head, tail, bytes), prepared.hash, [&] { return m_texts.add(head, tail); });
 }
 
 void KeyIndex::appendUnkeyed()

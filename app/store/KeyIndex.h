@@ -26,6 +26,17 @@ public:
         return appendPrefixed(head, CompactText::TextRef::of(tail));
     }
     bool appendPrefixed(QChar head, CompactText::TextRef tail);
+
+    // The hash of a key `head` + `tail`, worked out ahead of filing it. The part of the table the
+    // key will be looked for in is fetched meanwhile, so that other work hides the wait for memory
+    // when the table is large.
+    struct PreparedKey
+    {
+        quint64 hash = 0;
+    };
+    PreparedKey preparePrefixed(QChar head, CompactText::TextRef tail) const;
+    // appendPrefixed with the hash that preparePrefixed gave for the same key.
+    bool appendPrefixed(QChar head, CompactText::TextRef tail, PreparedKey prepared);
     // Appends a position without a key.
     void appendUnkeyed();
     // The key at a position; empty when the position has none.
@@ -46,7 +57,7 @@ private:
     };
     qsizetype findSlot(quint64 hash, CompactText::TextRef key) const;
     template <typename StoreText>
-    bool insert(CompactText::TextRef key, StoreText storeText);
+    bool insert(CompactText::TextRef key, quint64 hash, StoreText storeText);
     void rebuild(size_t capacity);
     void compactTexts();
 

@@ -1,6 +1,7 @@
 #include "app/store/RemindersFile.h"
 
 #include "app/store/FreedMemory.h"
+#include "app/store/LargeBuffer.h"
 #include "app/store/RemindersXml.h"
 
 #include <QDir>
@@ -8,8 +9,37 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace store {
+
+namespace {
+
+// Reads the reminders from the whole of an open file. A large file's bytes go straight into one
+// block of its size, without a copy; a file that grew since its size was taken is read as it now is.
+RemindersXml::ReadResult readWhole(QFile& file)
+{
+    const qint64 size = file.size();
+    if (size < RemindersFile::kLargeFileBytes)
+        return RemindersXml::read(file.readAll());
+    LargeBuffer buffer(size_t(std::max<qint64>(size, 0)) + 1);
+    if (!buffer.data())
+        return RemindersXml::read(file.readAll());
+    qint64 got = 0;
+    while (got <= size) {
+        const qint64 n = file.read(buffer.data() + got, size + 1 - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got > size) {
+        file.seek(0);
+        return RemindersXml::read(file.readAll());
+    }
+    return RemindersXml::read(buffer.data(), size_t(got));
+}
+
+} // namespace
 
 RemindersFile::RemindersFile(QString path) : m_path(std::move(path)) {}
 
@@ -37,9 +67,9 @@ RemindersFile::LoadResult RemindersFile::load()
     if (signature->size > kMaxFileBytes)
         return result;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return result;
-    RemindersXml::ReadResult read = RemindersXml::read(file.readAll());
+    RemindersXml::ReadResult read = readWhole(file);
     // The file's bytes and the parsed document are gone; a large one leaves much freed memory.
     if (signature->size >= kLargeFileBytes)
         returnFreedMemory();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <pugixml.hpp>
+#include <string>
 
 namespace store::RemindersXml {
 namespace {
@@ -223,16 +224,41 @@ struct TextReader
 
     // The text of an element, without a copy when it is Latin-1 character data that holds no
     // reference; otherwise made in `scratch`.
-    CompactText::TextRef fieldText(const pugi::xml_node& element, QString& scratch) const
+    CompactText::TextRef fieldText(const pugi::xml_node& element, QString& scratch, std::string& bytes) const
     {
         if (latin1 && !element.first_child()) {
             const char* value = element.value();
             const size_t length = std::strlen(value);
-            if (!std::memchr(value, '&', length))
+            const char* amp = static_cast<const char*>(std::memchr(value, '&', length));
+            if (!amp)
                 return {value, qsizetype(length), false};
+            if (decodedLatin1(value, length, amp, bytes))
+                return {bytes.data(), qsizetype(bytes.size()), false};
         }
         scratch = elementText(element);
         return CompactText::TextRef::of(scratch);
+    }
+
+    // Latin-1 character data with its references replaced, made in `out` without a QString; false
+    // when a reference names a character beyond Latin-1, which needs the wide form.
+    static bool decodedLatin1(const char* value, size_t length, const char* amp, std::string& out)
+    {
+        const char* const end = value + length;
+        out.clear();
+        const char* done = value;
+        while (amp) {
+            out.append(done, size_t(amp - done));
+            const char* semicolon = static_cast<const char*>(
+                std::memchr(amp + 1, ';', size_t(std::min<ptrdiff_t>(end - amp - 1, 12))));
+            const char32_t c = semicolon ? referencedCharacter(amp + 1, size_t(semicolon - amp - 1)) : 0;
+            if (c > 0xFF)
+                return false;
+            out.push_back(c ? char(c) : '&');
+            done = c ? semicolon + 1 : amp + 1;
+            amp = static_cast<const char*>(std::memchr(done, '&', size_t(end - done)));
+        }
+        out.append(done, size_t(end - done));
+        return true;
     }
 
     // The text of an element: all text below it, in document order.
@@ -258,15 +284,46 @@ struct TextReader
     }
 };
 
-bool declaresLatin1(const QByteArray& bytes)
+bool declaresLatin1(const char* data, size_t size)
 {
-    const QByteArray head = bytes.left(128).toLower();
+    const QByteArray head = QByteArray(data, qsizetype(std::min<size_t>(size, 128))).toLower();
     if (!head.startsWith("<?xml"))
         return false;
     const qsizetype end = head.indexOf("?>");
     const QByteArray declaration = head.left(end < 0 ? head.size() : end);
     return declaration.contains("iso-8859-1") || declaration.contains("latin1") ||
            declaration.contains("latin-1");
+}
+
+inline void prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// A large document is read a record at a time long after it was parsed, when neither its nodes
+// nor its text are in the cache any more. The parser lays out a record's nodes one after another,
+// and its text follows the text before, so both are asked for a record or two ahead of their use.
+// Either guess being wrong costs only the fetch.
+constexpr size_t kRecordNodeBytes = 6 * 64;
+constexpr size_t kRecordTextBytes = 8 * 64;
+
+void prefetchNodes(const pugi::xml_node& node)
+{
+    const auto* at = reinterpret_cast<const char*>(node.internal_object());
+    if (!at)
+        return;
+    for (size_t offset = 0; offset < kRecordNodeBytes; offset += 64)
+        prefetch(at + offset);
+}
+
+void prefetchText(const char* at)
+{
+    for (size_t offset = 0; offset < kRecordTextBytes; offset += 64)
+        prefetch(at + offset);
 }
 
 } // namespace
@@ -292,8 +349,13 @@ QByteArray write(const Alarms& alarms)
 
 ReadResult read(QByteArray bytes)
 {
+    return read(bytes.data(), size_t(bytes.size()));
+}
+
+ReadResult read(char* data, size_t size)
+{
     ReadResult result;
-    if (bytes.isEmpty())
+    if (size == 0)
         return result;
     pugi::xml_document document;
     // References are decoded here rather than by the parser, so that a Latin-1 document can be
@@ -302,10 +364,9 @@ ReadResult read(QByteArray bytes)
     const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single |
                              pugi::parse_embed_pcdata;
     TextReader reader;
-    reader.latin1 = declaresLatin1(bytes);
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()), options,
-                                     reader.latin1 ? pugi::encoding_utf8 : pugi::encoding_auto);
+    reader.latin1 = declaresLatin1(data, size);
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        data, size, options, reader.latin1 ? pugi::encoding_utf8 : pugi::encoding_auto);
     if (!parsed)
         return result;
     result.wellFormed = true;
@@ -325,20 +386,38 @@ ReadResult read(QByteArray bytes)
         ++children;
     alarms.reserve(children);
     std::array<QString, 5> scratch;
+    std::array<std::string, 5> scratchBytes;
     std::array<CompactText::TextRef, 5> fields;
     const auto take = [&](const pugi::xml_node& reminder) {
         if (reminder.type() != pugi::node_element)
             return;
+        // The fields are written in order, so each is looked for first where the one before it
+        // ended; once that fails, by name from the start, which finds the first of that name.
+        pugi::xml_node next = reminder.first_child();
+        KeyIndex::PreparedKey key;
         for (size_t i = 0; i < kFieldElements.size(); ++i) {
-            const pugi::xml_node field = reminder.child(kFieldElements[i]);
-            if (!field)
-                return;
-            fields[i] = reader.fieldText(field, scratch[i]);
+            pugi::xml_node field;
+            if (next && std::strcmp(next.name(), kFieldElements[i]) == 0) {
+                field = next;
+                next = next.next_sibling();
+            } else {
+                next = pugi::xml_node();
+                field = reminder.child(kFieldElements[i]);
+                if (!field)
+                    return;
+            }
+            fields[i] = reader.fieldText(field, scratch[i], scratchBytes[i]);
+            if (i == 0)
+                key = alarms.prepareNameKey(fields[0]);
         }
-        alarms.AddUnderNameKey(Alarm(fields));
+        alarms.AddUnderNameKey(Alarm(fields), key);
     };
     for (pugi::xml_node reminder = list.first_child(); reminder;) {
         const pugi::xml_node next = reminder.next_sibling();
+        if (next) {
+            prefetchNodes(next.next_sibling());
+            prefetchText(next.first_child().name());
+        }
         take(reminder);
         // A reminder's nodes are given back once it is read, so that the records take the memory
         // the parsed document frees rather than adding to it.

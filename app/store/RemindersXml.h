@@ -30,5 +30,7 @@ struct ReadResult
 // dropped. Each record is filed under "k" followed by its name. Entities declared in a document
 // type are never expanded. The buffer is used as scratch space.
 ReadResult read(QByteArray bytes);
+// The same from `size` bytes at `data`, which are likewise used as scratch space.
+ReadResult read(char* data, size_t size);
 
 } // namespace store::RemindersXml

@@ -58,7 +58,8 @@ int main(int argc, char* argv[])
         return measureMemory(QString::fromLocal8Bit(argv[2]));
 
     QTemporaryDir folder;
-    for (int count : {1000, 10000, 100000}) {
+    const QList<int> counts = {1000, 10000, 100000};
+    for (int count : counts) {
         const QString path = folder.filePath(QStringLiteral("Reminders-%1.xml").arg(count));
         const auto alarms = collectionOf(count);
         RemindersFile file(path);
@@ -85,7 +86,14 @@ int main(int argc, char* argv[])
         bench::printFigure(QStringLiteral("load_cpu_%1").arg(count), bench::median(loadsCpu),
                            QStringLiteral("ms"));
         bench::printFigure(QStringLiteral("save_%1").arg(count), save, QStringLiteral("ms"));
+    }
 
+    // The memory children start only after every timing: once this process has started a child
+    // through QProcess, its loads run markedly slower on some machines (a 100,000-reminder load by
+    // some 70%, much of it in the C library's copying), and the program reads its file at start-up,
+    // before it ever starts a process.
+    for (int count : counts) {
+        const QString path = folder.filePath(QStringLiteral("Reminders-%1.xml").arg(count));
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), path});
         child.waitForFinished(120000);

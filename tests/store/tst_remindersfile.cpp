@@ -198,6 +198,26 @@ private slots:
                           QByteArray(one).replace("One", "Zoë&#x20AC;€&quot;&apos;") +
                           "</Reminders></Keldro>")
             << QStringList{QString::fromUtf8("Zoë€€\"'")};
+        QTest::newRow("a repeated field: the first of its name counts")
+            << QByteArray(kHeader + "<Keldro><Reminders><Reminder><ReminderName>First</ReminderName>"
+                                    "<ReminderName>Second</ReminderName><ReminderMessage>m</ReminderMessage>"
+                                    "<ReminderType>1</ReminderType><ReminderTime>t</ReminderTime>"
+                                    "<ReminderNotify/></Reminder></Reminders></Keldro>")
+            << QStringList{"First"};
+        QTest::newRow("fields in order, then one out of place")
+            << QByteArray(kHeader +
+                          "<Keldro><Reminders><Reminder><ReminderName>Kept</ReminderName>"
+                          "<ReminderMessage>m</ReminderMessage><ReminderTime>t</ReminderTime>"
+                          "<ReminderType>1</ReminderType><ReminderNotify/></Reminder>"
+                          "<Reminder><ReminderName>Dropped</ReminderName><ReminderMessage>m</ReminderMessage>"
+                          "<ReminderType>1</ReminderType><ReminderNotify/></Reminder></Reminders></Keldro>")
+            << QStringList{"Kept"};
+        QTest::newRow("references within Latin-1")
+            << QByteArray(
+                   kHeader + "<Keldro><Reminders>" +
+                   QByteArray(one).replace("One", "&lt;&#233;&#xE9;\xff&#255;&#13;&foo;&amp;amp&amp&#") +
+                   "</Reminders></Keldro>")
+            << QStringList{QString::fromLatin1("<\xe9\xe9\xff\xff\r&foo;&amp&amp&#")};
         QTest::newRow("CDATA and nested text")
             << QByteArray(kHeader + "<Keldro><Reminders>" +
                           QByteArray(one).replace("One", "<![CDATA[A<b]]>c<i>d</i>") +
@@ -208,12 +228,38 @@ private slots:
     {
         QFETCH(QByteArray, document);
         QFETCH(QStringList, names);
+        const auto namesLoaded = [&] {
+            const auto loaded = RemindersFile(path()).load();
+            QStringList found;
+            for (const AlarmPtr& alarm : *loaded.alarms)
+                found << alarm->AlarmName();
+            return found;
+        };
         writeAll(path(), document);
-        const auto loaded = RemindersFile(path()).load();
-        QStringList found;
-        for (const AlarmPtr& alarm : *loaded.alarms)
-            found << alarm->AlarmName();
-        QCOMPARE(found, names);
+        QCOMPARE(namesLoaded(), names);
+        // The same document made large by a comment after it, which a large file is read otherwise.
+        const QByteArray filler(RemindersFile::kLargeFileBytes + 4096, 'x');
+        writeAll(path(), document + "<!--" + filler + "-->");
+        QCOMPARE(namesLoaded(), names);
+    }
+
+    void largeFileLoadsWholeOrNotAtAll()
+    {
+        const auto alarms = collectionOf(20000);
+        RemindersFile file(path());
+        QVERIFY(file.save(*alarms));
+        const QByteArray bytes = readAll(path());
+        QVERIFY(bytes.size() > RemindersFile::kLargeFileBytes);
+        auto loaded = RemindersFile(path()).load();
+        QCOMPARE(loaded.status, RemindersFile::LoadStatus::Loaded);
+        QCOMPARE(records(*loaded.alarms), records(*alarms));
+        QCOMPARE(loaded.alarms->Item(QStringLiteral("kREMINDER 19999"))->AlarmDescription(),
+                 QStringLiteral("Message number 19999 with <some> & text"));
+        // Cut short by one byte, it is not a document.
+        writeAll(path(), bytes.left(bytes.size() - 1));
+        loaded = RemindersFile(path()).load();
+        QCOMPARE(loaded.status, RemindersFile::LoadStatus::Unreadable);
+        QCOMPARE(loaded.alarms->Count(), 0);
     }
 
     void hostileFilesLoadNothingHarmful_data()
