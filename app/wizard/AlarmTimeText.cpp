@@ -72,8 +72,14 @@ Fields read(const QString& alarmTime)
     const qsizetype space = alarmTime.indexOf(QLatin1Char(' '));
     if (space >= 0) {
         const qsizetype length = alarmTime.size() - (space + 1) - 2;
-        if (length >= 0)
-            fields.time = alarmTime.mid(space, length).trimmed();
+        if (length >= 0) {
+            QString time = alarmTime.mid(space, length);
+            // The cut counts code units: a character of two units just before the day half would
+            // leave half of itself behind, a text no reader or writer can take.
+            if (!time.isEmpty() && time.back().isHighSurrogate())
+                time.chop(1);
+            fields.time = time.trimmed();
+        }
     }
     return fields;
 }
