@@ -1,19 +1,23 @@
 # What `cmake --install` puts where, and the Debian package made from the same rules (CPack DEB).
 #
 #   <prefix>/bin/keldro-reminder                      link to the program
-#   <prefix>/lib/keldro-reminder/KeldroReminder       the program, with the alert library beside it
-#   <prefix>/lib/keldro-reminder/libDorlisk.so
+#   <prefix>/lib/keldro-reminder/KeldroReminder       the program, with the alert library and its
+#   <prefix>/lib/keldro-reminder/libDorlisk.so        online and media part (loaded when first
+#   <prefix>/lib/keldro-reminder/libKeldroOnline.so   needed) beside it
 #   <prefix>/share/keldro-reminder/CellServices.xml   the provider list
 #   <prefix>/share/applications/keldro-reminder.desktop
 #   <prefix>/share/icons/hicolor/scalable/apps/keldro-reminder.svg
 #   <sysconf>/xdg/autostart/keldro-reminder.desktop   the bell at every log-in
 #
-# The program finds its library beside itself and the provider list beside itself or in the
+# The program finds its libraries beside itself and the provider list beside itself or in the
 # installed data folder (app/store/DataLocation.cpp), so an installed tree works wherever it lies.
 # The desktop entries name the program by its full path, written when the tree is installed.
 
 install(TARGETS KeldroReminder RUNTIME DESTINATION ${KELDRO_INSTALL_PROGRAM_DIR} COMPONENT program)
 install(TARGETS Dorlisk
+        LIBRARY DESTINATION ${KELDRO_INSTALL_PROGRAM_DIR} COMPONENT program
+        RUNTIME DESTINATION ${KELDRO_INSTALL_PROGRAM_DIR} COMPONENT program)
+install(TARGETS KeldroOnline
         LIBRARY DESTINATION ${KELDRO_INSTALL_PROGRAM_DIR} COMPONENT program
         RUNTIME DESTINATION ${KELDRO_INSTALL_PROGRAM_DIR} COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/data/CellServices.xml DESTINATION ${KELDRO_INSTALL_DATA_DIR}

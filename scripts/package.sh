@@ -18,6 +18,7 @@ for path in \
   ./usr/bin/keldro-reminder \
   ./usr/lib/keldro-reminder/KeldroReminder \
   ./usr/lib/keldro-reminder/libDorlisk.so \
+  ./usr/lib/keldro-reminder/libKeldroOnline.so \
   ./usr/share/keldro-reminder/CellServices.xml \
   ./usr/share/applications/keldro-reminder.desktop \
   ./usr/share/icons/hicolor/scalable/apps/keldro-reminder.svg \

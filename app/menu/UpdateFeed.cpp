@@ -59,8 +59,7 @@ bool UpdateFeed::ReadUpdateFeed(const QString& feedAddress, const QString& appNa
         return false;
     auto fetched = std::make_shared<remote::HttpsAnswer>();
     const QUrl url(feedAddress);
-    const std::optional<QList<QSslCertificate>> authorities =
-        remote::ServiceSettings::current().trustedAuthorities;
+    const std::optional<QByteArray> authorities = remote::ServiceSettings::current().trustedAuthorities;
     // The limit counts from the command, for the whole fetch: name look-up, connection, answer.
     const QDeadlineTimer deadline(m_timeLimitMs, Qt::CoarseTimer);
     m_thread = QThread::create([fetched, url, authorities, deadline] {

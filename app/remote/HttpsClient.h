@@ -1,64 +1,45 @@
 #pragma once
 
+#include "app/remote/HttpsTransport.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QList>
-#include <QNetworkAccessManager>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <optional>
-#include <utility>
 
 // Blocking HTTPS requests for the send thread: each call waits on a local event loop of the calling
 // thread until the answer is complete, the deadline passes or the answer grows past its limit.
 // Peers are always verified; only https addresses are requested and redirects are not followed.
 // Calls made on the application's main (user-interface) thread fail at once without a request,
 // so that no waiting ever runs inside the user-interface thread.
+//
+// The network itself is reached through the program's network part (Qt Network), which is loaded
+// with the first request rather than when the program starts.
 namespace remote {
-
-struct HttpsAnswer
-{
-    enum class Outcome
-    {
-        Complete,       // an HTTP answer arrived whole (any status)
-        NotHttps,       // the address was not an absolute https address
-        WrongThread,    // called on the user-interface thread
-        TransportError, // connection, TLS or protocol failure, including a refused certificate
-        TimedOut,
-        TooLarge,
-        Interrupted, // the thread was told to stop
-    };
-    Outcome outcome = Outcome::TransportError;
-    int status = 0;
-    QByteArray body;
-    QString error;
-
-    bool complete() const { return outcome == Outcome::Complete; }
-};
 
 class HttpsClient
 {
 public:
-    // Trusts the given authorities only, or the system's when there are none given.
-    explicit HttpsClient(std::optional<QList<QSslCertificate>> trustedAuthorities = std::nullopt);
+    // Trusts the authorities of the given PEM text only, or the system's when none is given.
+    explicit HttpsClient(std::optional<QByteArray> trustedAuthoritiesPem = std::nullopt);
+    ~HttpsClient();
     HttpsClient(const HttpsClient&) = delete;
     HttpsClient& operator=(const HttpsClient&) = delete;
 
     HttpsAnswer get(const QUrl& url, qint64 maxBytes, QDeadlineTimer deadline);
-    HttpsAnswer post(const QUrl& url, const QByteArray& body,
-                     const QList<std::pair<QByteArray, QByteArray>>& headers, qint64 maxBytes,
+    HttpsAnswer post(const QUrl& url, const QByteArray& body, const HttpsHeaders& headers, qint64 maxBytes,
                      QDeadlineTimer deadline);
 
     static bool onUserInterfaceThread();
 
 private:
-    HttpsAnswer run(const QUrl& url, const QByteArray* postBody,
-                    const QList<std::pair<QByteArray, QByteArray>>& headers, qint64 maxBytes,
+    HttpsAnswer run(const QUrl& url, const QByteArray* postBody, const HttpsHeaders& headers, qint64 maxBytes,
                     QDeadlineTimer deadline);
 
-    std::optional<QList<QSslCertificate>> m_trustedAuthorities;
-    QNetworkAccessManager m_network;
+    std::optional<QByteArray> m_trustedAuthorities;
+    std::unique_ptr<HttpsTransport> m_transport; // made on the thread of the first request
 };
 
 } // namespace remote

@@ -11,7 +11,7 @@ struct Shared
 {
     QMutex mutex;
     QString hostOverride;
-    std::optional<QList<QSslCertificate>> trustedAuthorities;
+    std::optional<QByteArray> trustedAuthorities;
     int timeBudgetMs = 30000;
     bool timeBudgetSet = false;
 };
@@ -58,9 +58,7 @@ ServiceSettings ServiceSettings::current()
         const QString caFile = qEnvironmentVariable("KELDRO_TRUSTED_CA_FILE");
         if (!caFile.isEmpty()) {
             QFile file(caFile);
-            settings.trustedAuthorities = file.open(QIODevice::ReadOnly)
-                                              ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
-                                              : QList<QSslCertificate>();
+            settings.trustedAuthorities = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }
     }
     return settings;
@@ -92,11 +90,11 @@ void setWebHost(const QString& host)
     s.hostOverride = host.trimmed();
 }
 
-void setTrustedAuthorities(std::optional<QList<QSslCertificate>> authorities)
+void setTrustedAuthorities(std::optional<QByteArray> authoritiesPem)
 {
     Shared& s = shared();
     QMutexLocker lock(&s.mutex);
-    s.trustedAuthorities = std::move(authorities);
+    s.trustedAuthorities = std::move(authoritiesPem);
 }
 
 void setTimeBudget(int milliseconds)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QList>
-#include <QSslCertificate>
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -14,10 +13,11 @@ struct ServiceSettings
     // The maker's web host ("www.example.com" or "127.0.0.1:8443"): the build setting, unless the
     // environment variable KELDRO_WEB_HOST or setWebHost() names another.
     QString webHost;
-    // The certificate authorities that TLS trusts. Empty: the system's. Set only where a test brings
-    // its own authority (in-process, or through the environment variable KELDRO_TRUSTED_CA_FILE);
-    // the peer is verified in every case.
-    std::optional<QList<QSslCertificate>> trustedAuthorities;
+    // The certificate authorities that TLS trusts, as PEM text. None: the system's. Set only where a
+    // test brings its own authority (in-process, or through the environment variable
+    // KELDRO_TRUSTED_CA_FILE); the peer is verified in every case, and a text naming no authority
+    // trusts none.
+    std::optional<QByteArray> trustedAuthorities;
     // Time for one message: the description fetch and the call together.
     int timeBudgetMs = 30000;
     // Largest description and answer accepted; a longer body fails the send.
@@ -38,8 +38,8 @@ QString builtInWebHost();
 QString webHost();
 // Points every later send at another host; an empty text goes back to the default.
 void setWebHost(const QString& host);
-// Trusts exactly these authorities from now on; nothing goes back to the system's.
-void setTrustedAuthorities(std::optional<QList<QSslCertificate>> authorities);
+// Trusts exactly the authorities of this PEM text from now on; nothing goes back to the system's.
+void setTrustedAuthorities(std::optional<QByteArray> authoritiesPem);
 // Time budget per message in milliseconds. 0 goes back to the default: the environment variable
 // KELDRO_SEND_TIME_BUDGET_MS when it is set, else 30000.
 void setTimeBudget(int milliseconds);

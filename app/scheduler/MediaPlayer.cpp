@@ -2,14 +2,13 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QRegularExpression>
 
 namespace scheduler {
 
 MediaPlayerSlot::MediaPlayerSlot(QObject* parent)
-    : QObject(parent), m_factory(&MediaPlayerSlot::createDefaultPlayer)
+    : SoundSlot(parent), m_factory(&MediaPlayerSlot::createDefaultPlayer)
 {
 }
 
@@ -61,6 +60,11 @@ bool MediaPlayerSlot::play(const QString& entry)
     return true;
 }
 
+bool MediaPlayerSlot::isPlaying() const
+{
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+}
+
 void MediaPlayerSlot::release()
 {
     if (QMediaPlayer* previous = m_player.data()) {
@@ -68,14 +72,6 @@ void MediaPlayerSlot::release()
         previous->stop();
         delete previous;
     }
-}
-
-MediaPlayerSlot& MediaPlayer()
-{
-    static QPointer<MediaPlayerSlot> slot;
-    if (!slot)
-        slot = new MediaPlayerSlot(QCoreApplication::instance());
-    return *slot;
 }
 
 } // namespace scheduler

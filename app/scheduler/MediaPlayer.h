@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/scheduler/SoundSlot.h"
+
 #include <QMediaPlayer>
 #include <QObject>
 #include <QPointer>
@@ -9,11 +11,10 @@
 
 namespace scheduler {
 
-// The slot of the program's media player: it holds the last player created, so that its sound goes
-// on after the firing (or the wizard's preview) that started it. Starting a sound creates a new
-// player, which replaces and releases the previous one. Qt Multimedia is loaded with the first
-// player. User-interface thread only.
-class MediaPlayerSlot : public QObject
+// The media player slot over Qt Multimedia: starting a sound creates a new player, which replaces
+// and releases the previous one. The program reaches it through the media part it loads with its
+// first sound (see ProgramSound.h). User-interface thread only.
+class MediaPlayerSlot : public SoundSlot
 {
     Q_OBJECT
 
@@ -28,12 +29,13 @@ public:
     // previous one and starts playback; returns at once. False when no player could be made (the
     // previous player is then kept). A missing or unplayable file is not checked here: its player reports
     // the error, and nothing else happens.
-    bool play(const QString& entry);
+    bool play(const QString& entry) override;
+    bool isPlaying() const override;
 
     // The last player, or null.
     QMediaPlayer* player() const { return m_player; }
     // Stops and releases the last player.
-    void release();
+    void release() override;
 
     void setFactory(Factory factory);
     static QMediaPlayer* createDefaultPlayer(QObject* parent);
@@ -50,8 +52,5 @@ private:
     Factory m_factory;
     QPointer<QMediaPlayer> m_player;
 };
-
-// MediaPlayer: the program's one slot, created on first use and destroyed with the application.
-MediaPlayerSlot& MediaPlayer();
 
 } // namespace scheduler

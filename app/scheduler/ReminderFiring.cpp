@@ -3,7 +3,7 @@
 #include "app/remote/RemoteSender.h"
 #include "app/scheduler/AlertPresenter.h"
 #include "app/scheduler/DueTest.h"
-#include "app/scheduler/MediaPlayer.h"
+#include "app/scheduler/ProgramSound.h"
 #include "app/store/NotifyList.h"
 
 #include <QTimer>
@@ -15,7 +15,7 @@ ReminderFiring::ReminderFiring(AlertPresenter& alert, QObject* parent)
 {
 }
 
-ReminderFiring::ReminderFiring(AlertPresenter& alert, remote::RemoteSender& sender, MediaPlayerSlot& media,
+ReminderFiring::ReminderFiring(AlertPresenter& alert, remote::RemoteSender& sender, SoundSlot& media,
                                QObject* parent)
     : QObject(parent), m_alert(alert), m_sender(sender), m_media(media), m_alertTimer(new QTimer(this))
 {

@@ -18,7 +18,7 @@ class RemoteSender;
 namespace scheduler {
 
 class AlertPresenter;
-class MediaPlayerSlot;
+class SoundSlot;
 
 // What happens when a reminder comes due. FireReminder carries out the reminder's notification
 // list entry by entry, strictly in order: a sound entry starts playing in the media player slot, any
@@ -49,7 +49,7 @@ public:
 
     // With the program's media player slot and remote sender.
     explicit ReminderFiring(AlertPresenter& alert, QObject* parent = nullptr);
-    ReminderFiring(AlertPresenter& alert, remote::RemoteSender& sender, MediaPlayerSlot& media,
+    ReminderFiring(AlertPresenter& alert, remote::RemoteSender& sender, SoundSlot& media,
                    QObject* parent = nullptr);
     ~ReminderFiring() override;
 
@@ -99,7 +99,7 @@ private:
 
     AlertPresenter& m_alert;
     remote::RemoteSender& m_sender;
-    MediaPlayerSlot& m_media;
+    SoundSlot& m_media;
     QTimer* m_alertTimer;
     std::deque<Firing> m_firings;
     int m_alertsPending = 0;

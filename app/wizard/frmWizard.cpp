@@ -7,7 +7,7 @@
 #include "app/dialogs/WindowLook.h"
 #include "app/remote/CellServicesFile.h"
 #include "app/remote/RemoteSender.h"
-#include "app/scheduler/MediaPlayer.h"
+#include "app/scheduler/ProgramSound.h"
 #include "app/settings/Settings.h"
 #include "app/store/DataLocation.h"
 #include "app/store/NotifyList.h"
@@ -28,7 +28,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -311,7 +310,7 @@ void frmWizard::setRemoteSender(remote::RemoteSender* sender)
     m_sender = sender;
 }
 
-void frmWizard::setMediaPlayer(scheduler::MediaPlayerSlot* media)
+void frmWizard::setMediaPlayer(scheduler::SoundSlot* media)
 {
     m_media = media;
 }
@@ -678,9 +677,8 @@ void frmWizard::cmdPreview_Click()
         return;
     bool failed = !m_media;
     if (m_media) {
-        QMediaPlayer* player = m_media->player();
-        // A player that has come to its end counts as stopped: the click plays again.
-        if (player && player->playbackState() == QMediaPlayer::PlayingState) {
+        // A sound that has come to its end counts as stopped: the click plays again.
+        if (m_media->isPlaying()) {
             m_media->release();
         } else {
             m_media->release();

@@ -27,7 +27,7 @@ namespace remote {
 class RemoteSender;
 }
 namespace scheduler {
-class MediaPlayerSlot;
+class SoundSlot;
 }
 
 namespace wizard {
@@ -82,7 +82,7 @@ public:
 
     // Where the test message goes and what the preview plays through (the program's by default).
     void setRemoteSender(remote::RemoteSender* sender);
-    void setMediaPlayer(scheduler::MediaPlayerSlot* media);
+    void setMediaPlayer(scheduler::SoundSlot* media);
     // Where a chosen MP3 file comes from; by default a file dialog with the MP3 filter.
     using BrowseForFile = std::function<QString(QWidget* owner)>;
     void setBrowseForFile(BrowseForFile browse);
@@ -217,7 +217,7 @@ private:
     NameCheck m_nameCheck;
     BrowseForFile m_browse;
     QPointer<remote::RemoteSender> m_sender;
-    QPointer<scheduler::MediaPlayerSlot> m_media;
+    QPointer<scheduler::SoundSlot> m_media;
     bool m_testInFlight = false;
     bool m_cursorOverridden = false;
 };

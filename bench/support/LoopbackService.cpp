@@ -20,7 +20,7 @@ bool startLoopbackService(testsupport::SoapTestServerThread& service, const QStr
         return false;
     }
     remote::setWebHost(service.server().host());
-    remote::setTrustedAuthorities(QList<QSslCertificate>{certificates->authority});
+    remote::setTrustedAuthorities(certificates->authority.toPem());
     return true;
 }
 

@@ -4,7 +4,8 @@
 # reminder due in the next minute plays its sound, tries its send (the service is out of reach
 # here) and puts the alert on screen, marked with the send error, while the program goes on
 # running. The alert falls due while the close question from the tray menu is open, and is closed
-# with a click all the same; the question stays and answers No.
+# with a click all the same; the question stays and answers No. Network and sound support are
+# loaded with the first send and sound, not at start-up.
 #   desktop_firing.sh <build folder> <bell.mp3> [folder for screenshots]
 # KELDRO_CMAKE names the cmake to install with.
 set -euo pipefail
@@ -52,6 +53,11 @@ launch program.log $command
 main_pid=$launched
 waitfor "the bell docked in the tray" docked
 [ -z "$(top_window "Reminder Alert")" ] || fail "an alert came before its minute"
+# Network and sound support come with the first send or sound, not with the start.
+maps_hold() { grep -q "/$1" "/proc/$main_pid/maps"; }
+for library in libKeldroOnline libQt6Network libQt6Multimedia; do
+  ! maps_hold $library || fail "$library loaded at start-up"
+done
 
 # The tray menu's last item, "Close Keldro Reminder": its question waits for an answer.
 read -r ix iy < <(origin "$(icon_window)")
@@ -68,6 +74,12 @@ opacity=$(xprop -id "$alert" _NET_WM_WINDOW_OPACITY | awk '{printf "%d", $3 * 25
 [ "$opacity" = "220" ] || fail "the alert is $opacity/255 opaque, not 220/255"
 shot alert
 kill -0 $main_pid || fail "the program ended"
+# The sound and the send brought the installed network and sound support with them.
+grep -q "$work/prefix/lib/keldro-reminder/libKeldroOnline" "/proc/$main_pid/maps" ||
+  fail "the installed online library was not loaded for the sound and the send"
+for library in libQt6Network libQt6Multimedia; do
+  maps_hold $library || fail "$library not loaded for the sound and the send"
+done
 
 # The alert is usable at once: its close button closes it while the question is still open.
 shown "Keldro Reminder - Question" || fail "the close question went away"

@@ -144,7 +144,7 @@ void TestFiring::init()
     m_service->server().setEventSink([log = m_log](const QString& event) { log->add(event); });
     QVERIFY(m_service->start());
     remote::setWebHost(m_service->server().host());
-    remote::setTrustedAuthorities(QList<QSslCertificate>{m_certificates->authority});
+    remote::setTrustedAuthorities(m_certificates->authority.toPem());
     remote::setTimeBudget(30000);
     m_sender = std::make_unique<remote::RemoteSender>();
     m_media = std::make_unique<scheduler::MediaPlayerSlot>();

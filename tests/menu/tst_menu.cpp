@@ -235,7 +235,7 @@ private slots:
         server().setIdentity(m_certificates->server.certificate, m_certificates->server.key);
         QVERIFY(m_service->start());
         remote::setWebHost(server().host());
-        remote::setTrustedAuthorities(QList<QSslCertificate>{m_certificates->authority});
+        remote::setTrustedAuthorities(m_certificates->authority.toPem());
         settings::setErrorReporter([](const QString& text) { QFAIL(qPrintable(text)); });
         QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");

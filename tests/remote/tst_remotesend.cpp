@@ -73,7 +73,7 @@ void TestRemoteSend::startServer(const TestCertificates::Identity& identity, boo
 
 void TestRemoteSend::init()
 {
-    remote::setTrustedAuthorities(QList<QSslCertificate>{m_certificates->authority});
+    remote::setTrustedAuthorities(m_certificates->authority.toPem());
     remote::setTimeBudget(30000);
     startServer(m_certificates->server);
 }
@@ -117,7 +117,7 @@ void TestRemoteSend::authoritiesFromTheEnvironment()
     QCOMPARE(m_service->server().calls(), accepted ? 1 : 0);
     // Authorities set in the program win over the environment.
     qputenv("KELDRO_TRUSTED_CA_FILE", m_folder.filePath(QStringLiteral("stranger.pem")).toLocal8Bit());
-    remote::setTrustedAuthorities(QList<QSslCertificate>{m_certificates->authority});
+    remote::setTrustedAuthorities(m_certificates->authority.toPem());
     const bool sentAgain =
         remote::SendRemoteReminder(QStringLiteral("me@example.com"), QStringLiteral("Dentist"));
     qunsetenv("KELDRO_TRUSTED_CA_FILE");
@@ -287,7 +287,7 @@ void TestRemoteSend::unreachableHostFails()
 
 void TestRemoteSend::userInterfaceThreadNeverWaitsInsideARequest()
 {
-    remote::HttpsClient client(QList<QSslCertificate>{m_certificates->authority});
+    remote::HttpsClient client(m_certificates->authority.toPem());
     const remote::HttpsAnswer answer =
         client.get(QUrl(remote::ServiceSettings::current().wsdlLocation()), 1 << 20, QDeadlineTimer(5000));
     QCOMPARE(answer.outcome, remote::HttpsAnswer::Outcome::WrongThread);

@@ -971,7 +971,7 @@ private slots:
         service.server().setAnswerDelay(400);
         QVERIFY(service.start());
         remote::setWebHost(service.server().host());
-        remote::setTrustedAuthorities(QList<QSslCertificate>{certificates->authority});
+        remote::setTrustedAuthorities(certificates->authority.toPem());
         remote::RemoteSender sender;
 
         auto w = makeWizard();
@@ -1027,7 +1027,7 @@ private slots:
         service.server().setAnswerDelay(300);
         QVERIFY(service.start());
         remote::setWebHost(service.server().host());
-        remote::setTrustedAuthorities(QList<QSslCertificate>{certificates->authority});
+        remote::setTrustedAuthorities(certificates->authority.toPem());
         remote::RemoteSender sender;
         QSignalSpy finished(&sender, &remote::RemoteSender::sendFinished);
 
