@@ -145,7 +145,11 @@ void frmReminders::Form_Load()
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    show();
+    // The window stands behind start-up while it loads, and is hidden again once loaded. Shown and
+    // hidden with no event in between, it would never be drawn, only lay out its tree and text
+    // (loading fonts a hidden window never needs); so it comes on screen only when start-up has
+    // something to show over it (a file that cannot be read).
+    m_startingUp = true;
 
     // Whether the desktop offers balloons is decided once, here.
     m_balloons = m_balloonsFactory ? m_balloonsFactory(m_tray->platformIcon()) : nullptr;
@@ -154,6 +158,7 @@ void frmReminders::Form_Load()
 
     LoadReminders();
 
+    m_startingUp = false;
     hide();
     ShowBalloonTip(kLoadedMessage, kLoadedTitle, 1);
 }
@@ -213,6 +218,8 @@ void frmReminders::LoadReminders()
         // The file is kept as it is (a later save first sets it aside); the user hears of it once.
         if (m_reportedUnreadable != m_knownFile) {
             m_reportedUnreadable = m_knownFile;
+            if (m_startingUp)
+                show();
             dialogs::showMessage(kUnableToLoad, dialogs::MessageIcon::Error, messageOwner());
         }
     } else {

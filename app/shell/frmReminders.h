@@ -169,6 +169,7 @@ private:
 
     store::RemindersFile m_file;
     bool m_loaded = false;
+    bool m_startingUp = false; // in Form_Load, before the window is hidden
     // The file as it was last loaded or saved here: the window reloads only when it changed.
     std::optional<FileSignature> m_knownFile;
     // The unreadable file the user was last told about, so that it is reported once.

@@ -40,6 +40,9 @@ ReminderTree::ReminderTree(QWidget* parent) : QTreeView(parent), m_model(new Rem
     setTextElideMode(Qt::ElideRight);
     setFont(dialogs::WindowLook::windowFont());
     header()->setStretchLastSection(true);
+    // Given, so the hidden header never measures its font for it (one column, stretched to the
+    // view's width, is far wider): a tree in a window never shown lays out no text.
+    header()->setMinimumSectionSize(20);
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);
     QPalette colours = palette();

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -211,6 +212,15 @@ private slots:
         QCOMPARE(balloon.icon, 1);
         QCOMPARE(balloon.timeoutMs, 30000);
         QCOMPARE(m_terminated, 0);
+
+        // Nothing was put on screen, so nothing laid out text: the details pane made no text view.
+        QCoreApplication::processEvents();
+        QVERIFY(!main->detailsPane()->view());
+        // Opened later, it shows the chosen reminder's details.
+        main->show();
+        QTRY_VERIFY(main->detailsPane()->view());
+        QCOMPARE(main->detailsPane()->view()->toPlainText(),
+                 views::DetailsText::build(kThree[1]).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     }
 
     void startUpWithoutAFile()
@@ -545,18 +555,24 @@ private slots:
         QDir().mkpath(store::DataLocation::remindersFilePath());
         QStringList messages;
         QStringList pictures;
+        QList<bool> overMainWindow;
+        QWidget* mainWindow = nullptr;
         const auto answer = [&] {
             return whenShown<dialogs::frmMsgBox>([&](dialogs::frmMsgBox* box) {
                 messages << box->message();
                 pictures << box->shownPicture();
+                overMainWindow << (mainWindow && mainWindow->isVisible());
                 QTest::keyClick(box->okButton(), Qt::Key_Return);
             });
         };
         auto loadWatch = answer();
         auto main = makeWindow();
+        mainWindow = main.get();
         main->Form_Load();
         QCOMPARE(messages, QStringList{QStringLiteral("Unable to load Reminders.")});
         QCOMPARE(pictures, QStringList{dialogs::frmMsgBox::kErrorPicture});
+        // Start-up's message stands over the main window, which is hidden once start-up is done.
+        QCOMPARE(overMainWindow, QList<bool>{true});
         QVERIFY(!main->isVisible());
         QCOMPARE(m_balloons->shown.size(), 1); // start-up went on
 

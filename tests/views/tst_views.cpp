@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 
 using views::DetailsText::build;
@@ -119,9 +120,23 @@ void TestViews::detailsPaneKeepsTheTextExactly()
     const QString text = build(store::Alarm("Dentist", "Call\nnow", "1", "03-5-2007 9:30 AM", "a.mp3:x;"));
     pane.setText(text);
     QCOMPARE(pane.text(), text);
+    // A pane never shown lays out no text.
+    QVERIFY(!pane.view());
+    QVERIFY(!pane.findChild<QPlainTextEdit*>());
     // Shown with the line breaks as lines, without stray carriage returns.
-    QVERIFY(!pane.toPlainText().contains(QLatin1Char('\r')));
-    QCOMPARE(pane.toPlainText().split(QLatin1Char('\n')).size(), text.count(QLatin1Char('\n')) + 1);
+    pane.resize(215, 283);
+    pane.show();
+    pane.hide();
+    QCoreApplication::processEvents();
+    QVERIFY(!pane.view()); // shown and hidden at once: still none
+    pane.show();
+    QTRY_VERIFY(pane.view());
+    QCOMPARE(pane.view()->geometry(), pane.rect());
+    QVERIFY(!pane.view()->toPlainText().contains(QLatin1Char('\r')));
+    QCOMPARE(pane.view()->toPlainText().split(QLatin1Char('\n')).size(), text.count(QLatin1Char('\n')) + 1);
+    // A later text goes straight to the view.
+    pane.setText(QStringLiteral("One\r\nTwo"));
+    QCOMPARE(pane.view()->toPlainText(), QStringLiteral("One\nTwo"));
 }
 
 void TestViews::treeModelKeysIgnoreLetterCase()
