@@ -2,16 +2,9 @@
 
 // The entry points of the online and media library, looked up by name when it is loaded.
 
-#include <QByteArray>
-#include <QObject>
-#include <QtGlobal>
+#include "app/online/OnlineModule.h"
 
-namespace remote {
-class HttpsTransport;
-}
-namespace scheduler {
-class SoundSlot;
-}
+#include <QtGlobal>
 
 namespace online {
 
