@@ -7,8 +7,11 @@ namespace {
 
 remote::HttpsTransport* createHttpsTransport(const QByteArray* pem)
 {
-    return new remote::NetworkTransport(
-        remote::NetworkTransport::authoritiesFromPem(pem ? std::optional<QByteArray>(*pem) : std::nullopt));
+    // An empty or unreadable text names no authority, and so trusts none.
+    std::optional<QList<QSslCertificate>> authorities;
+    if (pem)
+        authorities = QSslCertificate::fromData(*pem, QSsl::Pem);
+    return new remote::NetworkTransport(std::move(authorities));
 }
 
 scheduler::SoundSlot* createSoundSlot(QObject* parent)

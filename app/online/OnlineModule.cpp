@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QtDebug>
 #include <mutex>
 
 namespace online {
@@ -42,6 +43,8 @@ const Entries* entries()
     if (!state.library.load()) {
         state.error = QStringLiteral("The network and sound support (%1) could not be loaded: %2")
                           .arg(QDir::toNativeSeparators(modulePath()), state.library.errorString());
+        // Said once where an administrator looks; each send that fails carries it too.
+        qWarning().noquote() << state.error;
         return nullptr;
     }
     const auto function = reinterpret_cast<EntriesFunction>(state.library.resolve(kEntriesSymbol));
@@ -51,6 +54,7 @@ const Entries* entries()
         state.error = QStringLiteral("The network and sound support (%1) belongs to another version "
                                      "of the program.")
                           .arg(QDir::toNativeSeparators(modulePath()));
+        qWarning().noquote() << state.error;
         return nullptr;
     }
     state.entries = found;

@@ -28,14 +28,6 @@ NetworkTransport::NetworkTransport(std::optional<QList<QSslCertificate>> trusted
     m_network.setAutoDeleteReplies(false);
 }
 
-std::optional<QList<QSslCertificate>>
-NetworkTransport::authoritiesFromPem(const std::optional<QByteArray>& pem)
-{
-    if (!pem)
-        return std::nullopt;
-    return QSslCertificate::fromData(*pem, QSsl::Pem);
-}
-
 HttpsAnswer NetworkTransport::run(const QUrl& url, const QByteArray* postBody, const HttpsHeaders& headers,
                                   qint64 maxBytes, QDeadlineTimer deadline)
 {

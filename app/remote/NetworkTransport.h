@@ -15,8 +15,6 @@ class NetworkTransport final : public HttpsTransport
 {
 public:
     explicit NetworkTransport(std::optional<QList<QSslCertificate>> trustedAuthorities = std::nullopt);
-    // The authorities of a PEM text; an empty or unreadable text trusts none.
-    static std::optional<QList<QSslCertificate>> authoritiesFromPem(const std::optional<QByteArray>& pem);
 
     HttpsAnswer run(const QUrl& url, const QByteArray* postBody, const HttpsHeaders& headers, qint64 maxBytes,
                     QDeadlineTimer deadline) override;
