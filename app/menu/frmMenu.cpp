@@ -15,9 +15,22 @@
 namespace menu {
 
 frmMenu::frmMenu(MenuHost& host, QObject* parent)
-    : QObject(parent), m_host(host), mnuPopUp(new QMenu), m_feed(new UpdateFeed(this))
+    : QObject(parent), m_host(host), m_feed(new UpdateFeed(this))
 {
     setObjectName(QStringLiteral("frmMenu"));
+    connect(m_feed, &UpdateFeed::answered, this, &frmMenu::feedAnswered);
+}
+
+QMenu* frmMenu::popUp()
+{
+    if (!mnuPopUp)
+        makePopUp();
+    return mnuPopUp;
+}
+
+void frmMenu::makePopUp()
+{
+    mnuPopUp = new QMenu;
     mnuPopUp->setObjectName(QStringLiteral("mnuPopUp"));
     mnuPopUp->setFont(dialogs::WindowLook::windowFont());
 
@@ -37,8 +50,6 @@ frmMenu::frmMenu(MenuHost& host, QObject* parent)
     mnuPopUp->addSeparator()->setObjectName(QStringLiteral("mnuPopSep2"));
     QAction* close = addItem(QStringLiteral("mnuCloseReminder"), QStringLiteral("&Close Keldro Reminder"));
     connect(close, &QAction::triggered, this, &frmMenu::mnuCloseReminder_Click);
-
-    connect(m_feed, &UpdateFeed::answered, this, &frmMenu::feedAnswered);
 }
 
 frmMenu::~frmMenu()
@@ -56,9 +67,9 @@ QAction* frmMenu::addItem(const QString& name, const QString& caption)
     return action;
 }
 
-QAction* frmMenu::item(const QString& name) const
+QAction* frmMenu::item(const QString& name)
 {
-    for (QAction* action : mnuPopUp->actions()) {
+    for (QAction* action : popUp()->actions()) {
         if (action->objectName() == name)
             return action;
     }

@@ -15,7 +15,8 @@ class UpdateFeed;
 
 // The tray menu: mnuPopUp with its items, their access letters and icons, in the Verdana window
 // font. It is never shown as a window; the tray icon pops mnuPopUp up at the pointer. One menu
-// lives for the whole run.
+// lives for the whole run; mnuPopUp itself is made when it is first asked for (where the tray
+// pops it up only on a right-click, a program that is never right-clicked makes none).
 class frmMenu : public QObject
 {
     Q_OBJECT
@@ -34,8 +35,10 @@ public:
     explicit frmMenu(MenuHost& host, QObject* parent = nullptr);
     ~frmMenu() override;
 
-    QMenu* popUp() const { return mnuPopUp; }
-    QAction* item(const QString& name) const;
+    // mnuPopUp, made on the first call.
+    QMenu* popUp();
+    bool hasPopUp() const { return mnuPopUp != nullptr; }
+    QAction* item(const QString& name);
 
     // The update check's fetch, and whether the command is still running (fetching, or telling
     // the user what it found).
@@ -57,11 +60,12 @@ signals:
     void updateCheckFinished();
 
 private:
+    void makePopUp();
     QAction* addItem(const QString& name, const QString& caption);
     void feedAnswered(const QString& answer);
 
     MenuHost& m_host;
-    QMenu* mnuPopUp;
+    QMenu* mnuPopUp = nullptr;
     UpdateFeed* m_feed;
     bool m_checking = false;
     QPointer<dialogs::frmAbout> m_about;

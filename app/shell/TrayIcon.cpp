@@ -21,17 +21,17 @@ TrayIcon::TrayIcon(QObject* parent)
 
 TrayIcon::~TrayIcon() = default;
 
-void TrayIcon::setMenu(QMenu* menu)
+void TrayIcon::setMenu(MenuMaker makeMenu)
 {
-    m_menu = menu;
-    if (m_icon)
-        m_icon->setContextMenu(menu);
+    m_makeMenu = std::move(makeMenu);
 }
 
 void TrayIcon::add()
 {
     if (!m_icon)
         return;
+    if (m_statusNotifier && m_makeMenu)
+        m_icon->setContextMenu(m_makeMenu());
     m_icon->show();
 }
 
@@ -49,9 +49,10 @@ void TrayIcon::handleActivation(QSystemTrayIcon::ActivationReason reason)
             emit doubleClicked();
         break;
     case QSystemTrayIcon::Context:
-        // An XEmbed tray pops the menu up itself; a D-Bus tray's host asks for it.
-        if (m_statusNotifier && m_menu)
-            m_menu->popup(QCursor::pos());
+        if (m_makeMenu) {
+            if (QMenu* menu = m_makeMenu())
+                menu->popup(QCursor::pos());
+        }
         break;
     default:
         break;

@@ -2,9 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSystemTrayIcon>
+#include <functional>
 
 class QMenu;
-#include <QSystemTrayIcon>
 
 namespace shell {
 
@@ -13,8 +14,10 @@ namespace shell {
 // are passed on; a single click does nothing.
 //
 // On trays of the D-Bus kind (StatusNotifierItem) the host reports one activation and never a
-// double-click: there the activation counts as the double-click, and the host's request for the
-// context menu pops up the program's menu.
+// double-click: there the activation counts as the double-click. On either kind the right-click
+// (or the host's request for the context menu) pops up the program's menu. A D-Bus tray is given
+// the menu when the icon is added, so that a host that draws the menu itself has it; an XEmbed
+// tray's menu is made at the first right-click.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -25,8 +28,9 @@ public:
     explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // The tray menu, popped up by a right-click.
-    void setMenu(QMenu* menu);
+    // The tray menu, popped up by a right-click: what makes it (or hands back the one made before).
+    using MenuMaker = std::function<QMenu*()>;
+    void setMenu(MenuMaker makeMenu);
 
     void add();
     // Takes the icon out of the notification area at once.
@@ -51,7 +55,7 @@ signals:
 private:
     bool m_statusNotifier; // decided before the platform's icon is made, as the platform decides
     QPointer<QSystemTrayIcon> m_icon;
-    QPointer<QMenu> m_menu;
+    MenuMaker m_makeMenu;
 };
 
 } // namespace shell

@@ -16,6 +16,7 @@
 #include "app/store/SelectReminder.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
+#include "app/views/ReminderNodes.h"
 #include "app/views/ReminderToolBar.h"
 #include "app/views/ReminderTree.h"
 #include "app/views/ReminderTreeModel.h"
@@ -58,20 +59,48 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
     dialogs::WindowLook::apply(this, kWidth, kHeight);
     setMouseTracking(true);
 
+    m_nodes = new views::ReminderNodes(this);
+    connect(m_nodes, &views::ReminderNodes::NodeClick, this, &frmReminders::showDetails);
+    connect(m_nodes, &views::ReminderNodes::selectionCleared, this,
+            [this] { setDetailsText(views::DetailsText::kNoSelection); });
+    m_detailsText = views::DetailsText::kNoSelection;
+
+    tmrClock = new scheduler::ReminderClock(m_wallClock, this);
+    tmrClock->setObjectName(QStringLiteral("tmrClock"));
+    connect(tmrClock, &scheduler::ReminderClock::clockLabelChanged, this, [this](const QString& text) {
+        m_clockText = text;
+        // A tick in the tray lays out nothing: a hidden label takes the text when the window shows.
+        if (lblTime && isVisible())
+            lblTime->setText(text);
+    });
+
+    m_tray = new TrayIcon(this);
+    connect(m_tray, &TrayIcon::used, this, &frmReminders::resetHoverDecorations);
+    connect(m_tray, &TrayIcon::doubleClicked, this, &frmReminders::viewReminders);
+    m_menu = new menu::frmMenu(*this, this);
+    m_tray->setMenu([menu = m_menu] { return menu->popUp(); });
+
+    m_file.setSaveFailedHandler([this](const QString& message) {
+        dialogs::showMessage(message, dialogs::MessageIcon::Error, messageOwner());
+    });
+}
+
+frmReminders::~frmReminders() = default;
+
+void frmReminders::makeControls()
+{
     m_toolBar = new views::ReminderToolBar(this);
     connect(m_toolBar, &views::ReminderToolBar::commandRequested, this, &frmReminders::toolBarCommand);
     connect(m_toolBar, &views::ReminderToolBar::commandRequested, this, &frmReminders::cmdToolBar_Click);
 
-    trvReminders = new views::ReminderTree(this);
+    trvReminders = new views::ReminderTree(*m_nodes, this);
     trvReminders->setGeometry(kTreeRect);
-    connect(trvReminders, &views::ReminderTree::NodeClick, this, &frmReminders::showDetails);
-    connect(trvReminders, &views::ReminderTree::selectionCleared, this,
-            [this] { lblAmarmInfo->setText(views::DetailsText::kNoSelection); });
 
     lblAmarmInfo = new views::DetailsPane(this);
     lblAmarmInfo->setGeometry(kDetailsRect);
+    lblAmarmInfo->setText(m_detailsText);
 
-    lblTime = new QLabel(QStringLiteral("Date & Time"), this);
+    lblTime = new QLabel(m_clockText, this);
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->setTextFormat(Qt::PlainText);
     lblTime->setGeometry(kTimeRect);
@@ -84,34 +113,26 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
     cmbClose->setObjectName(QStringLiteral("cmbClose"));
     cmbClose->setCaption(QStringLiteral("&Close"));
     cmbClose->setGeometry(kCloseRect);
+    cmbClose->showResting();
     connect(cmbClose, &controls::HoverButton::clicked, this, &frmReminders::cmbClose_Click);
-
-    tmrClock = new scheduler::ReminderClock(m_wallClock, this);
-    tmrClock->setObjectName(QStringLiteral("tmrClock"));
-    connect(tmrClock, &scheduler::ReminderClock::clockLabelChanged, this, [this](const QString& text) {
-        if (isVisible()) {
-            lblTime->setText(text);
-            m_pendingClockLabel.clear();
-        } else {
-            m_pendingClockLabel = text;
-        }
-    });
-
-    m_tray = new TrayIcon(this);
-    connect(m_tray, &TrayIcon::used, this, &frmReminders::resetHoverDecorations);
-    connect(m_tray, &TrayIcon::doubleClicked, this, &frmReminders::viewReminders);
-    m_menu = new menu::frmMenu(*this, this);
-    m_tray->setMenu(m_menu->popUp());
 
     // The tree has the keyboard when the window opens, not the first toolbar button.
     trvReminders->setFocus(Qt::OtherFocusReason);
-
-    m_file.setSaveFailedHandler([this](const QString& message) {
-        dialogs::showMessage(message, dialogs::MessageIcon::Error, messageOwner());
-    });
 }
 
-frmReminders::~frmReminders() = default;
+void frmReminders::setVisible(bool visible)
+{
+    if (visible && !trvReminders)
+        makeControls();
+    QWidget::setVisible(visible);
+}
+
+void frmReminders::setDetailsText(const QString& text)
+{
+    m_detailsText = text;
+    if (lblAmarmInfo)
+        lblAmarmInfo->setText(text);
+}
 
 void frmReminders::setFireReminder(scheduler::ReminderClock::FireCallback fireReminder)
 {
@@ -131,8 +152,7 @@ void frmReminders::setTerminate(std::function<void()> terminate)
 void frmReminders::Form_Load()
 {
     // The clock label is right before the first tick.
-    lblTime->setText(scheduler::ReminderClock::clockLabelText(m_wallClock.now()));
-    cmbClose->showResting();
+    m_clockText = scheduler::ReminderClock::clockLabelText(m_wallClock.now());
 
     // Published for other programs; the program itself never reads it.
     settings::SaveSetting(kReminderHwnd, QString::number(winId()));
@@ -146,9 +166,9 @@ void frmReminders::Form_Load()
         move(frame.topLeft());
     }
     // The window stands behind start-up while it loads, and is hidden again once loaded. Shown and
-    // hidden with no event in between, it would never be drawn, only lay out its tree and text
-    // (loading fonts a hidden window never needs); so it comes on screen only when start-up has
-    // something to show over it (a file that cannot be read).
+    // hidden with no event in between, it would never be drawn, only make its controls and lay
+    // out their text (loading fonts a hidden window never needs); so it comes on screen only when
+    // start-up has something to show over it (a file that cannot be read).
     m_startingUp = true;
 
     // Whether the desktop offers balloons is decided once, here.
@@ -207,10 +227,10 @@ void frmReminders::ShowBalloonTip(const QString& sMessage, const QString& sTitle
 
 void frmReminders::LoadReminders()
 {
-    trvReminders->clearNodes();
+    m_nodes->clearNodes();
     store::RemindersFile::LoadResult loaded = m_file.load();
     store::replaceAllAlarms(std::move(loaded.alarms));
-    trvReminders->loadFrom(store::AllAlarms());
+    m_nodes->loadFrom(store::AllAlarms());
     m_knownFile = currentFileSignature();
     m_loaded = true;
 
@@ -239,7 +259,7 @@ bool frmReminders::SaveReminders()
 void frmReminders::showDetails(const QString& key)
 {
     if (const store::AlarmPtr alarm = store::AllAlarms().Item(key))
-        lblAmarmInfo->setText(views::DetailsText::build(*alarm));
+        setDetailsText(views::DetailsText::build(*alarm));
 }
 
 void frmReminders::applySelectReminder()
@@ -247,11 +267,11 @@ void frmReminders::applySelectReminder()
     const QString name = store::takeSelectReminder();
     if (name.isEmpty())
         return;
-    const int row = trvReminders->findNode(store::reminderKey(name));
+    const int row = m_nodes->findNode(store::reminderKey(name));
     if (row < 0)
         return;
-    trvReminders->selectNode(row);
-    showDetails(trvReminders->selectedKey());
+    m_nodes->selectNode(row);
+    showDetails(m_nodes->selectedKey());
 }
 
 // ---- Toolbar commands
@@ -366,14 +386,14 @@ void frmReminders::createReminder()
             filed->setAlarmType(made->AlarmType());
         }
     }
-    const int row = trvReminders->findNode(key);
+    const int row = m_nodes->findNode(key);
     if (row < 0) {
-        trvReminders->addNode(key, made->AlarmName());
+        m_nodes->addNode(key, made->AlarmName());
     } else {
-        trvReminders->setNodeAt(row, made->AlarmName(), trvReminders->nodes()->keyAt(row));
+        m_nodes->setNodeAt(row, made->AlarmName(), m_nodes->model()->keyAt(row));
         // The pane shows the chosen reminder as it now is.
-        if (row == trvReminders->selectedRow())
-            showDetails(trvReminders->selectedKey());
+        if (row == m_nodes->selectedRow())
+            showDetails(m_nodes->selectedKey());
     }
     SaveReminders();
 }
@@ -382,8 +402,8 @@ void frmReminders::editReminder()
 {
     if (m_commandDepth > 0 || m_exiting || !m_loaded)
         return;
-    const QString key = trvReminders->selectedKey();
-    if (trvReminders->selectedRow() < 0)
+    const QString key = m_nodes->selectedKey();
+    if (m_nodes->selectedRow() < 0)
         return;
     const store::AlarmPtr filed = store::AllAlarms().Item(key);
     if (!filed)
@@ -404,10 +424,10 @@ void frmReminders::editReminder()
     }
     alarms.Remove(key);
     alarms.AddUnderNameKey(*edited);
-    const int row = trvReminders->findNode(key);
-    trvReminders->setNodeAt(row, edited->AlarmName(), newKey);
+    const int row = m_nodes->findNode(key);
+    m_nodes->setNodeAt(row, edited->AlarmName(), newKey);
     SaveReminders();
-    if (trvReminders->selectedRow() == row)
+    if (m_nodes->selectedRow() == row)
         showDetails(newKey);
 }
 
@@ -415,17 +435,17 @@ void frmReminders::deleteReminder()
 {
     if (m_commandDepth > 0 || m_exiting || !m_loaded)
         return;
-    if (trvReminders->selectedRow() < 0)
+    if (m_nodes->selectedRow() < 0)
         return;
     CommandScope scope(*this, views::ReminderToolBar::DeleteReminder);
-    const QString key = trvReminders->selectedKey();
-    const QString text = trvReminders->selectedText();
+    const QString key = m_nodes->selectedKey();
+    const QString text = m_nodes->selectedText();
     if (!dialogs::askQuestion(kDeleteQuestion + text + QLatin1Char('?'), this) || m_exiting)
         return;
     store::AllAlarms().Remove(key);
-    trvReminders->removeNodeAt(trvReminders->findNode(key));
-    trvReminders->clearSelectedNode();
-    lblAmarmInfo->setText(views::DetailsText::kNoSelection);
+    m_nodes->removeNodeAt(m_nodes->findNode(key));
+    m_nodes->clearSelectedNode();
+    setDetailsText(views::DetailsText::kNoSelection);
     SaveReminders();
 }
 
@@ -455,8 +475,10 @@ void frmReminders::Form_GotFocus()
 
 void frmReminders::resetHoverDecorations()
 {
-    m_toolBar->resetAll();
-    cmbClose->showResting();
+    if (m_toolBar)
+        m_toolBar->resetAll();
+    if (cmbClose)
+        cmbClose->showResting();
 }
 
 frmReminders::FileSignature frmReminders::currentFileSignature() const
@@ -513,10 +535,8 @@ bool frmReminders::event(QEvent* event)
 
 void frmReminders::showEvent(QShowEvent* event)
 {
-    if (!m_pendingClockLabel.isEmpty()) {
-        lblTime->setText(m_pendingClockLabel);
-        m_pendingClockLabel.clear();
-    }
+    if (lblTime)
+        lblTime->setText(m_clockText);
     QWidget::showEvent(event);
 }
 

@@ -25,6 +25,7 @@ class WallClock;
 }
 namespace views {
 class DetailsPane;
+class ReminderNodes;
 class ReminderToolBar;
 class ReminderTree;
 } // namespace views
@@ -37,6 +38,11 @@ class TrayIcon;
 // tmrClock, the tree of reminders with its details pane and the toolbar. It is never destroyed
 // while the program runs: closing or minimising it only hides it, and the program goes on in the
 // tray. Form_Load is the program's start-up sequence; exitSequence its only way out.
+//
+// The program spends most of its life in the tray with this window hidden, so the window's
+// controls (toolbar, tree view, details pane, clock label, Close button) are made the first time
+// it is shown. Until then the nodes, the selection, the details text and the clock text are kept
+// without them, and the controls take them when they are made.
 class frmReminders : public QWidget, public menu::MenuHost
 {
     Q_OBJECT
@@ -104,14 +110,24 @@ public:
     // Fills the details pane for the node with that key.
     void showDetails(const QString& key);
 
-    views::ReminderTree* reminderTree() const { return trvReminders; }
-    views::DetailsPane* detailsPane() const { return lblAmarmInfo; }
-    views::ReminderToolBar* toolBar() const { return m_toolBar; }
+    // The reminders' nodes and which one is selected.
+    views::ReminderNodes* reminderNodes() const { return m_nodes; }
+    // What the details pane shows (or will show once the window has been opened).
+    const QString& detailsText() const { return m_detailsText; }
+    // What the clock label shows (or will show once the window has been opened).
+    const QString& clockText() const { return m_clockText; }
     scheduler::ReminderClock* clockTimer() const { return tmrClock; }
     TrayIcon* trayIcon() const { return m_tray; }
     menu::frmMenu* trayMenu() const { return m_menu; }
+
+    // The controls: null until the window has first been shown.
+    views::ReminderTree* reminderTree() const { return trvReminders; }
+    views::DetailsPane* detailsPane() const { return lblAmarmInfo; }
+    views::ReminderToolBar* toolBar() const { return m_toolBar; }
     QLabel* timeLabel() const { return lblTime; }
     controls::HoverButton* closeButton() const { return cmbClose; }
+
+    void setVisible(bool visible) override;
     bool supportsBalloons() const { return m_bSupportsBalloons; }
     bool hasExited() const { return m_exiting; }
 
@@ -148,19 +164,26 @@ private:
     void cmbClose_Click();
     void Form_GotFocus();
     void applySelectReminder();
+    void makeControls();
+    void setDetailsText(const QString& text);
     void resetHoverDecorations();
     FileSignature currentFileSignature() const;
     QWidget* messageOwner();
 
     const scheduler::WallClock& m_wallClock;
-    views::ReminderToolBar* m_toolBar;
-    views::ReminderTree* trvReminders;
-    views::DetailsPane* lblAmarmInfo;
-    QLabel* lblTime;
-    controls::HoverButton* cmbClose;
+    views::ReminderNodes* m_nodes;
     scheduler::ReminderClock* tmrClock;
     TrayIcon* m_tray;
     menu::frmMenu* m_menu;
+
+    // Made when the window is first shown.
+    views::ReminderToolBar* m_toolBar = nullptr;
+    views::ReminderTree* trvReminders = nullptr;
+    views::DetailsPane* lblAmarmInfo = nullptr;
+    QLabel* lblTime = nullptr;
+    controls::HoverButton* cmbClose = nullptr;
+    QString m_detailsText;
+    QString m_clockText;
 
     BalloonsFactory m_balloonsFactory;
     std::unique_ptr<Balloons> m_balloons;
@@ -174,10 +197,6 @@ private:
     std::optional<FileSignature> m_knownFile;
     // The unreadable file the user was last told about, so that it is reported once.
     std::optional<FileSignature> m_reportedUnreadable;
-
-    // The clock text of the last tick while the window was hidden: the label takes it when the
-    // window shows, so that a tick in the tray lays out nothing.
-    QString m_pendingClockLabel;
 
     bool m_viewing = false;
     bool m_exiting = false;

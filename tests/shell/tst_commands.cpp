@@ -9,6 +9,7 @@
 #include "app/store/RemindersFile.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
+#include "app/views/ReminderNodes.h"
 #include "app/views/ReminderToolBar.h"
 #include "app/views/ReminderTree.h"
 #include "app/views/ReminderTreeModel.h"
@@ -69,8 +70,8 @@ QList<store::Alarm> collectionContent()
 QStringList nodeTexts(const frmReminders& main)
 {
     QStringList texts;
-    for (int row = 0; row < main.reminderTree()->nodeCount(); ++row)
-        texts << main.reminderTree()->nodes()->textAt(row);
+    for (int row = 0; row < main.reminderNodes()->nodeCount(); ++row)
+        texts << main.reminderNodes()->model()->textAt(row);
     return texts;
 }
 
@@ -149,9 +150,9 @@ private slots:
     void createFilesSavesAndLeavesTheSelection()
     {
         auto main = makeWindow();
-        main->reminderTree()->selectNode(1);
-        main->showDetails(main->reminderTree()->selectedKey());
-        const QString pane = main->detailsPane()->text();
+        main->reminderNodes()->selectNode(1);
+        main->showDetails(main->reminderNodes()->selectedKey());
+        const QString pane = main->detailsText();
         Qt::WindowModality modality = Qt::NonModal;
         QWidget* owner = nullptr;
         auto watch = whenShown<frmWizard>([&](frmWizard* w) {
@@ -164,6 +165,8 @@ private slots:
             finishWith(w, "Walk", "Walk the dog");
         });
         QSignalSpy wizards(main.get(), &frmReminders::wizardShown);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         controls::HoverButton* create = main->toolBar()->button(views::ReminderToolBar::CreateReminder);
         create->showHover();
         create->performClick();
@@ -178,8 +181,8 @@ private slots:
         QVERIFY(walk.AlarmTime().endsWith(" 6:45 PM"));
         QCOMPARE(fileContent(), collectionContent());
         // The new node is not selected and the pane is as it was.
-        QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Gym"));
-        QCOMPARE(main->detailsPane()->text(), pane);
+        QCOMPARE(main->reminderNodes()->selectedText(), QStringLiteral("Gym"));
+        QCOMPARE(main->detailsText(), pane);
         QVERIFY(!main->commandRunning());
     }
 
@@ -194,7 +197,7 @@ private slots:
     {
         QFETCH(int, command);
         auto main = makeWindow();
-        main->reminderTree()->selectNode(0);
+        main->reminderNodes()->selectNode(0);
         const QDateTime written = QFileInfo(store::DataLocation::remindersFilePath()).lastModified();
         QTest::qWait(20);
         bool shown = false;
@@ -213,8 +216,8 @@ private slots:
     void createWithAnExistingName()
     {
         auto main = makeWindow();
-        main->reminderTree()->selectNode(1);
-        main->showDetails(main->reminderTree()->selectedKey());
+        main->reminderNodes()->selectNode(1);
+        main->showDetails(main->reminderNodes()->selectedKey());
         auto watch = whenShown<frmWizard>([&](frmWizard* w) {
             w->monthlyOption()->setChecked(true);
             finishWith(w, "gym", "Swim instead");
@@ -232,7 +235,7 @@ private slots:
         QCOMPARE(nodeTexts(*main), (QStringList{"Dentist", "gym", "Rent"}));
         QCOMPARE(fileContent(), alarms);
         // The chosen reminder was the one changed: the pane shows it as it now is.
-        QCOMPARE(main->detailsPane()->text(), views::DetailsText::build(alarms[1]));
+        QCOMPARE(main->detailsText(), views::DetailsText::build(alarms[1]));
     }
 
     void editFillsFinishesAndMovesToTheEnd_data()
@@ -260,7 +263,7 @@ private slots:
         settings::SaveSetting("LastMP3s", sound + ';');
 
         auto main = makeWindow();
-        main->reminderTree()->selectNode(0);
+        main->reminderNodes()->selectNode(0);
         QString filledName;
         QString filledMp3;
         auto watch = whenShown<frmWizard>([&](frmWizard* w) {
@@ -281,15 +284,15 @@ private slots:
         QCOMPARE(alarms.last(), expected);
         QVERIFY(store::AllAlarms().Item(store::reminderKey(newName)));
         QCOMPARE(nodeTexts(*main), nodes);
-        QCOMPARE(main->reminderTree()->selectedKey(), store::reminderKey(newName));
-        QCOMPARE(main->detailsPane()->text(), views::DetailsText::build(expected));
+        QCOMPARE(main->reminderNodes()->selectedKey(), store::reminderKey(newName));
+        QCOMPARE(main->detailsText(), views::DetailsText::build(expected));
         QCOMPARE(fileContent(), alarms);
     }
 
     void renameOntoAnotherReminderIsRefused()
     {
         auto main = makeWindow();
-        main->reminderTree()->selectNode(0);
+        main->reminderNodes()->selectNode(0);
         Messages messages;
         int page = -1;
         auto watch = whenShown<frmWizard>([&](frmWizard* w) {
@@ -317,8 +320,8 @@ private slots:
     {
         QFETCH(bool, yes);
         auto main = makeWindow();
-        main->reminderTree()->selectNode(1);
-        main->showDetails(main->reminderTree()->selectedKey());
+        main->reminderNodes()->selectNode(1);
+        main->showDetails(main->reminderNodes()->selectedKey());
         QString question;
         auto watch = whenShown<dialogs::frmQuestion>([&](dialogs::frmQuestion* window) {
             question = window->question();
@@ -328,15 +331,15 @@ private slots:
         QCOMPARE(question, QStringLiteral("Are you sure you want to delete the reminder Gym?"));
         if (!yes) {
             QCOMPARE(collectionContent(), kThree);
-            QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Gym"));
-            QCOMPARE(main->detailsPane()->text(), views::DetailsText::build(kThree[1]));
+            QCOMPARE(main->reminderNodes()->selectedText(), QStringLiteral("Gym"));
+            QCOMPARE(main->detailsText(), views::DetailsText::build(kThree[1]));
             return;
         }
         const QList<store::Alarm> left = {kThree[0], kThree[2]};
         QCOMPARE(collectionContent(), left);
         QCOMPARE(nodeTexts(*main), (QStringList{"Dentist", "Rent"}));
-        QCOMPARE(main->detailsPane()->text(), views::DetailsText::kNoSelection);
-        QCOMPARE(main->reminderTree()->selectedRow(), -1);
+        QCOMPARE(main->detailsText(), views::DetailsText::kNoSelection);
+        QCOMPARE(main->reminderNodes()->selectedRow(), -1);
         QCOMPARE(fileContent(), left);
     }
 
@@ -397,11 +400,12 @@ private slots:
         main->viewReminders();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
         views::ReminderTree* tree = main->reminderTree();
+        views::ReminderNodes* nodes = main->reminderNodes();
         QTRY_VERIFY(tree->hasFocus());
         QTest::qWait(20);
         // The keyboard focus alone chose nothing.
-        QCOMPARE(tree->selectedRow(), -1);
-        QCOMPARE(main->detailsPane()->text(), views::DetailsText::kNoSelection);
+        QCOMPARE(nodes->selectedRow(), -1);
+        QCOMPARE(main->detailsText(), views::DetailsText::kNoSelection);
         QStringList opened;
         auto watch = whenShown<QDialog>([&](QDialog* dialog) {
             opened << dialog->objectName();
@@ -412,14 +416,14 @@ private slots:
 
         // A key move chooses a node, and the pane follows the selection.
         QTest::keyClick(tree, Qt::Key_Down);
-        QVERIFY(tree->selectedRow() >= 0);
-        QCOMPARE(main->detailsPane()->text(),
-                 views::DetailsText::build(*store::AllAlarms().Item(tree->selectedKey())));
+        QVERIFY(nodes->selectedRow() >= 0);
+        QCOMPARE(main->detailsText(),
+                 views::DetailsText::build(*store::AllAlarms().Item(nodes->selectedKey())));
         // Ctrl+click on the chosen node takes the selection away: the pane says so.
-        const QRect chosen = tree->visualRect(tree->model()->index(tree->selectedRow(), 0));
+        const QRect chosen = tree->visualRect(tree->model()->index(nodes->selectedRow(), 0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, chosen.center());
-        QCOMPARE(tree->selectedRow(), -1);
-        QCOMPARE(main->detailsPane()->text(), views::DetailsText::kNoSelection);
+        QCOMPARE(nodes->selectedRow(), -1);
+        QCOMPARE(main->detailsText(), views::DetailsText::kNoSelection);
     }
 
     void noReloadUnderARunningCommand_data()
@@ -433,7 +437,7 @@ private slots:
     {
         QFETCH(int, command);
         auto main = makeWindow();
-        main->reminderTree()->selectNode(2);
+        main->reminderNodes()->selectNode(2);
         QStringList during;
         const auto changeTheFileAndActivate = [&] {
             QTest::qWait(20);

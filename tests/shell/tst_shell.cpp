@@ -16,6 +16,7 @@
 #include "app/store/RemindersFile.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
+#include "app/views/ReminderNodes.h"
 #include "app/views/ReminderToolBar.h"
 #include "app/views/ReminderTree.h"
 #include "app/views/ReminderTreeModel.h"
@@ -162,12 +163,13 @@ private slots:
         auto main = makeWindow();
         main->Form_Load();
         QVERIFY(!main->isVisible());
-        const QString atStart = main->timeLabel()->text();
+        QCOMPARE(main->clockText(), scheduler::ReminderClock::clockLabelText(m_clock.now()));
         const QString nineOne = QStringLiteral("Dec 12th 2026 9:01 PM");
         const QString nineTwo = QStringLiteral("Dec 12th 2026 9:02 PM");
-        // A tick in the tray leaves the hidden label alone; the window shows the tick's time.
+        const QString nineThree = QStringLiteral("Dec 12th 2026 9:03 PM");
+        // A tick in the tray makes no label; the window shows the tick's time.
         emit main->clockTimer()->clockLabelChanged(nineOne);
-        QCOMPARE(main->timeLabel()->text(), atStart);
+        QVERIFY(!main->timeLabel());
         main->show();
         QCOMPARE(main->timeLabel()->text(), nineOne);
         // While the window is open, each tick shows at once, and a later show keeps it.
@@ -176,6 +178,12 @@ private slots:
         main->hide();
         main->show();
         QCOMPARE(main->timeLabel()->text(), nineTwo);
+        // A tick while hidden again leaves the label alone until the window shows.
+        main->hide();
+        emit main->clockTimer()->clockLabelChanged(nineThree);
+        QCOMPARE(main->timeLabel()->text(), nineTwo);
+        main->show();
+        QCOMPARE(main->timeLabel()->text(), nineThree);
     }
 
     void startUpSequence()
@@ -189,17 +197,17 @@ private slots:
         QVERIFY(main->winId() != 0);
         QVERIFY(!main->isVisible());
         QVERIFY(main->clockTimer()->isActive());
-        QCOMPARE(main->timeLabel()->text(), scheduler::ReminderClock::clockLabelText(m_clock.now()));
+        QCOMPARE(main->clockText(), scheduler::ReminderClock::clockLabelText(m_clock.now()));
         QVERIFY(main->trayIcon()->isAdded());
         QCOMPARE(main->trayIcon()->platformIcon()->toolTip(), QStringLiteral("Keldro Reminder"));
 
         QCOMPARE(store::AllAlarms().Count(), 3);
-        QCOMPARE(main->reminderTree()->nodeCount(), 3);
-        QCOMPARE(main->reminderTree()->nodes()->textAt(2), QStringLiteral("Rent"));
+        QCOMPARE(main->reminderNodes()->nodeCount(), 3);
+        QCOMPARE(main->reminderNodes()->model()->textAt(2), QStringLiteral("Rent"));
 
         // "SelectReminder" chose its node (letter case not counting) and was cleared.
-        QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Gym"));
-        QCOMPARE(main->detailsPane()->text(), views::DetailsText::build(kThree[1]));
+        QCOMPARE(main->reminderNodes()->selectedText(), QStringLiteral("Gym"));
+        QCOMPARE(main->detailsText(), views::DetailsText::build(kThree[1]));
         QCOMPARE(setting(QStringLiteral("SelectReminder")), QStringLiteral(" "));
 
         QCOMPARE(m_balloons->shown.size(), 1);
@@ -213,11 +221,16 @@ private slots:
         QCOMPARE(balloon.timeoutMs, 30000);
         QCOMPARE(m_terminated, 0);
 
-        // Nothing was put on screen, so nothing laid out text: the details pane made no text view.
+        // Nothing was put on screen, so the window made none of its controls.
         QCoreApplication::processEvents();
-        QVERIFY(!main->detailsPane()->view());
-        // Opened later, it shows the chosen reminder's details.
+        QCOMPARE(main->findChildren<QWidget*>().size(), 0);
+        QVERIFY(!main->reminderTree());
+        QVERIFY(!main->detailsPane());
+        // Opened later, it shows the chosen reminder's details and its node selected.
         main->show();
+        QVERIFY(main->reminderTree());
+        QCOMPARE(main->reminderTree()->currentIndex().row(), 1);
+        QVERIFY(main->reminderTree()->selectionModel()->isRowSelected(1, {}));
         QTRY_VERIFY(main->detailsPane()->view());
         QCOMPARE(main->detailsPane()->view()->toPlainText(),
                  views::DetailsText::build(kThree[1]).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -228,8 +241,8 @@ private slots:
         auto main = makeWindow();
         main->Form_Load();
         QCOMPARE(store::AllAlarms().Count(), 0);
-        QCOMPARE(main->reminderTree()->nodeCount(), 0);
-        QCOMPARE(main->detailsPane()->text(), QStringLiteral("Select a Reminder to view it's details."));
+        QCOMPARE(main->reminderNodes()->nodeCount(), 0);
+        QCOMPARE(main->detailsText(), QStringLiteral("Select a Reminder to view it's details."));
         QVERIFY(!main->isVisible());
         // A missing file is not created by a load.
         QVERIFY(!QFile::exists(store::DataLocation::remindersFilePath()));
@@ -272,12 +285,12 @@ private slots:
             settings::SaveSetting(QStringLiteral("SelectReminder"), value);
         auto main = makeWindow();
         main->LoadReminders();
-        QCOMPARE(main->reminderTree()->selectedText(), selected);
+        QCOMPARE(main->reminderNodes()->selectedText(), selected);
         QCOMPARE(settingExists(QStringLiteral("SelectReminder")), present);
         if (present)
             QCOMPARE(setting(QStringLiteral("SelectReminder")), afterwards);
         if (selected.isEmpty())
-            QCOMPARE(main->detailsPane()->text(), views::DetailsText::kNoSelection);
+            QCOMPARE(main->detailsText(), views::DetailsText::kNoSelection);
     }
 
     void nodeClickShowsDetails()
@@ -290,7 +303,7 @@ private slots:
         views::ReminderTree* tree = main->reminderTree();
         const QRect first = tree->visualRect(tree->model()->index(0, 0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, first.center());
-        QCOMPARE(main->detailsPane()->text(),
+        QCOMPARE(main->detailsText(),
                  QStringLiteral(
                      "Dentist\r\nCall the dentist\r\n\r\n03-5-2007 9:30 AM\r\n\r\nOne time reminder\r\n\r\n"
                      "Sent to Screen and:\r\n    C:\\Sounds\\bell.mp3\r\n"));
@@ -508,25 +521,25 @@ private slots:
         auto main = makeWindow();
         main->Form_Load();
         settings::SaveSetting(QStringLiteral("ShowInfo"), QStringLiteral("False"));
-        main->reminderTree()->selectNode(1);
+        main->reminderNodes()->selectNode(1);
 
         // Unchanged file: the window keeps its nodes and its selection.
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(main.get(), &activate);
-        QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Gym"));
+        QCOMPARE(main->reminderNodes()->selectedText(), QStringLiteral("Gym"));
 
         // Another program names a reminder to select: chosen without reading the file again.
         settings::SaveSetting(QStringLiteral("SelectReminder"), QStringLiteral("Rent"));
         QApplication::sendEvent(main.get(), &activate);
-        QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Rent"));
-        QCOMPARE(main->detailsPane()->text(), views::DetailsText::build(kThree[2]));
+        QCOMPARE(main->reminderNodes()->selectedText(), QStringLiteral("Rent"));
+        QCOMPARE(main->detailsText(), views::DetailsText::build(kThree[2]));
 
         // Another program rewrote the file: read again.
         QTest::qWait(20); // a later modification time than the first write
         writeReminders({kThree[0], store::Alarm("Walk", "Walk the dog", "2", "03-9-2026 7:00 PM", "")});
         QApplication::sendEvent(main.get(), &activate);
-        QCOMPARE(main->reminderTree()->nodeCount(), 2);
-        QCOMPARE(main->reminderTree()->nodes()->textAt(1), QStringLiteral("Walk"));
+        QCOMPARE(main->reminderNodes()->nodeCount(), 2);
+        QCOMPARE(main->reminderNodes()->model()->textAt(1), QStringLiteral("Walk"));
         QCOMPARE(store::AllAlarms().Count(), 2);
         QVERIFY(store::AllAlarms().Item(QStringLiteral("kwalk")));
     }
@@ -538,11 +551,11 @@ private slots:
         store::AllAlarms().Add(kThree[0], store::reminderKey(kThree[0].AlarmName()));
         QVERIFY(main->SaveReminders());
         // The window's own save is no outside change: activation does not read the file again.
-        main->reminderTree()->addNode(QStringLiteral("kDentist"), QStringLiteral("Dentist"));
-        main->reminderTree()->selectNode(0);
+        main->reminderNodes()->addNode(QStringLiteral("kDentist"), QStringLiteral("Dentist"));
+        main->reminderNodes()->selectNode(0);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(main.get(), &activate);
-        QCOMPARE(main->reminderTree()->selectedText(), QStringLiteral("Dentist"));
+        QCOMPARE(main->reminderNodes()->selectedText(), QStringLiteral("Dentist"));
         store::RemindersFile file(store::DataLocation::remindersFilePath());
         const auto loaded = file.load();
         QCOMPARE(loaded.alarms->Count(), 1);
@@ -607,7 +620,6 @@ private slots:
         auto main = makeWindow();
         main->Form_Load();
         menu::frmMenu* menu = main->trayMenu();
-        QCOMPARE(main->trayIcon()->platformIcon()->contextMenu(), menu->popUp());
         QStringList captions;
         for (QAction* action : menu->popUp()->actions())
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -639,10 +651,10 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::addColumn<bool>("popsTheMenu");
         // XEmbed trays report the mouse: the double-click opens, a single click does nothing, and
-        // the platform pops the menu up itself on a right-click.
+        // the right-click pops the menu up.
         QTest::newRow("XEmbed double-click") << false << int(QSystemTrayIcon::DoubleClick) << true << false;
         QTest::newRow("XEmbed single click") << false << int(QSystemTrayIcon::Trigger) << false << false;
-        QTest::newRow("XEmbed right-click") << false << int(QSystemTrayIcon::Context) << false << false;
+        QTest::newRow("XEmbed right-click") << false << int(QSystemTrayIcon::Context) << false << true;
         // A StatusNotifierItem host reports one activation and asks for the menu.
         QTest::newRow("SNI activation") << true << int(QSystemTrayIcon::Trigger) << true << false;
         QTest::newRow("SNI context menu") << true << int(QSystemTrayIcon::Context) << false << true;
@@ -657,14 +669,18 @@ private slots:
         QFETCH(bool, popsTheMenu);
         settings::SaveSetting(QStringLiteral("ShowInfo"), QStringLiteral("False"));
         auto main = makeWindow();
-        main->Form_Load();
         main->trayIcon()->setStatusNotifierTray(statusNotifier);
+        main->Form_Load();
         QVERIFY(!main->isVisible());
+        // A D-Bus tray's host is handed the menu with the icon; an XEmbed tray's menu waits for the
+        // first right-click.
+        QCOMPARE(main->trayMenu()->hasPopUp(), statusNotifier);
+        QCOMPARE(main->trayIcon()->platformIcon()->contextMenu() != nullptr, statusNotifier);
         main->trayIcon()->handleActivation(QSystemTrayIcon::ActivationReason(reason));
         QCOMPARE(main->isVisible(), opens);
-        QMenu* menu = main->trayMenu()->popUp();
-        QCOMPARE(menu->isVisible(), popsTheMenu);
-        menu->hide();
+        QCOMPARE(main->trayMenu()->hasPopUp() && main->trayMenu()->popUp()->isVisible(), popsTheMenu);
+        if (main->trayMenu()->hasPopUp())
+            main->trayMenu()->popUp()->hide();
     }
 
     void trayMenuViewsTheReminders()
@@ -681,6 +697,7 @@ private slots:
     {
         auto main = makeWindow();
         main->Form_Load();
+        main->show();
         QSignalSpy wizards(main.get(), &frmReminders::wizardShown);
         // Each wizard is cancelled as soon as it shows.
         connect(main.get(), &frmReminders::wizardShown, this, [](QWidget* wizard) { wizard->close(); });
@@ -698,6 +715,7 @@ private slots:
         auto main = makeWindow();
         main->Form_Load();
         m_opened.clear();
+        main->show();
         QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
         main->toolBar()->button(views::ReminderToolBar::OnlineHelp)->click();
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));

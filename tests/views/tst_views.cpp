@@ -2,6 +2,7 @@
 #include "app/store/Alarms.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
+#include "app/views/ReminderNodes.h"
 #include "app/views/ReminderToolBar.h"
 #include "app/views/ReminderTree.h"
 #include "app/views/ReminderTreeModel.h"
@@ -235,42 +236,49 @@ void TestViews::treeModelKeepsTextsThroughManyChanges()
 
 void TestViews::treeSelectsAndReportsNodes()
 {
-    views::ReminderTree tree;
-    QSignalSpy clicks(&tree, &views::ReminderTree::NodeClick);
-    tree.addNode("kDentist", "Dentist");
-    tree.addNode("kGym", "Gym");
-    QCOMPARE(tree.selectedRow(), -1);
-    QCOMPARE(tree.selectedKey(), QString());
+    // The nodes alone, with no view: the main window's tree before it has been opened.
+    views::ReminderNodes nodes;
+    QSignalSpy clicks(&nodes, &views::ReminderNodes::NodeClick);
+    nodes.addNode("kDentist", "Dentist");
+    nodes.addNode("kGym", "Gym");
+    QCOMPARE(nodes.selectedRow(), -1);
+    QCOMPARE(nodes.selectedKey(), QString());
 
-    tree.selectNode(tree.findNode("KGYM"));
-    QCOMPARE(tree.selectedRow(), 1);
-    QCOMPARE(tree.selectedKey(), QStringLiteral("kGym"));
-    QCOMPARE(tree.selectedText(), QStringLiteral("Gym"));
+    nodes.selectNode(nodes.findNode("KGYM"));
+    QCOMPARE(nodes.selectedRow(), 1);
+    QCOMPARE(nodes.selectedKey(), QStringLiteral("kGym"));
+    QCOMPARE(nodes.selectedText(), QStringLiteral("Gym"));
     // The program's own selection is no user click.
     QCOMPARE(clicks.count(), 0);
 
-    QVERIFY(tree.setSelectedNode("Gym class", "kGym class"));
-    QCOMPARE(tree.selectedText(), QStringLiteral("Gym class"));
-    QCOMPARE(tree.findNode("kgym class"), 1);
+    QVERIFY(nodes.setSelectedNode("Gym class", "kGym class"));
+    QCOMPARE(nodes.selectedText(), QStringLiteral("Gym class"));
+    QCOMPARE(nodes.findNode("kgym class"), 1);
 
-    QVERIFY(tree.removeNodeAt(0));
-    QCOMPARE(tree.nodeCount(), 1);
+    QVERIFY(nodes.removeNodeAt(0));
+    QCOMPARE(nodes.nodeCount(), 1);
     QCOMPARE(clicks.count(), 0);
 }
 
 void TestViews::treeClickRaisesNodeClick()
 {
-    views::ReminderTree tree;
+    views::ReminderNodes nodes;
+    views::ReminderTree tree(nodes);
     tree.resize(183, 285);
-    tree.addNode("kDentist", "Dentist");
-    tree.addNode("kGym", "Gym");
+    nodes.addNode("kDentist", "Dentist");
+    nodes.addNode("kGym", "Gym");
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
-    QSignalSpy clicks(&tree, &views::ReminderTree::NodeClick);
+    QSignalSpy clicks(&nodes, &views::ReminderNodes::NodeClick);
     const QRect second = tree.visualRect(tree.model()->index(1, 0));
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, second.center());
     QVERIFY(!clicks.isEmpty());
     QCOMPARE(clicks.last().at(0).toString(), QStringLiteral("kGym"));
+    QCOMPARE(nodes.selectedRow(), 1);
+    // A click on the node already chosen chooses it again.
+    clicks.clear();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(clicks.count(), 1);
     // Moving the selection with the keyboard chooses a node too.
     clicks.clear();
     tree.setFocus();
@@ -287,18 +295,23 @@ void TestViews::treeHoldsAHundredThousandNodes()
         const QString name = QStringLiteral("Reminder %1").arg(i);
         alarms.Add(name, "m", "1", "t", "", QStringLiteral("k") + name);
     }
-    views::ReminderTree tree;
+    views::ReminderNodes nodes;
+    nodes.loadFrom(alarms);
+    QCOMPARE(nodes.nodeCount(), 100000);
+    const int row = nodes.findNode("kREMINDER 99999");
+    QCOMPARE(row, 99999);
+    // Selected before there is a view, as at start-up: the view made later shows it in sight.
+    nodes.selectNode(row);
+    views::ReminderTree tree(nodes);
     tree.resize(183, 285);
-    tree.loadFrom(alarms);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
-    QCOMPARE(tree.nodeCount(), 100000);
-    const int row = tree.findNode("kREMINDER 99999");
-    QCOMPARE(row, 99999);
-    tree.selectNode(row);
-    QCOMPARE(tree.selectedText(), QStringLiteral("Reminder 99999"));
-    // Scrolled into view.
-    QVERIFY(tree.viewport()->rect().intersects(tree.visualRect(tree.model()->index(row, 0))));
+    QCOMPARE(nodes.selectedText(), QStringLiteral("Reminder 99999"));
+    QTRY_VERIFY(tree.viewport()->rect().intersects(tree.visualRect(tree.model()->index(row, 0))));
+    // Selected while the view shows: scrolled into sight at once.
+    nodes.selectNode(0);
+    QVERIFY(tree.viewport()->rect().intersects(tree.visualRect(tree.model()->index(0, 0))));
+    QVERIFY(tree.selectionModel()->isRowSelected(0, {}));
 }
 
 void TestViews::toolBarTips_data()
