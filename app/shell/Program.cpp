@@ -1,6 +1,5 @@
 #include "app/shell/Program.h"
 
-#include "app/dialogs/Artwork.h"
 #include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/WindowLook.h"
 #include "app/scheduler/DorliskAlertPresenter.h"
@@ -22,7 +21,9 @@ void prepareApplication(QApplication& app)
     QCoreApplication::setApplicationName(QStringLiteral("KeldroReminder"));
     QGuiApplication::setDesktopFileName(QStringLiteral("keldro-reminder"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setWindowIcon(dialogs::Artwork::icon(dialogs::WindowLook::kBellPicture));
+    // No icon for the whole application: each window of ours carries the bell. An application icon
+    // would be drawn, in every size the window system takes, for the tray's own window and for the
+    // hidden main window as soon as they are made, before anyone has looked at either.
     app.setFont(dialogs::WindowLook::windowFont());
 }
 

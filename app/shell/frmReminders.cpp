@@ -55,14 +55,9 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmReminders"));
     setWindowTitle(QStringLiteral("Keldro Reminders"));
-    setWindowIcon(dialogs::Artwork::icon(dialogs::WindowLook::kBellPicture));
     dialogs::WindowLook::apply(this, kWidth, kHeight);
     setMouseTracking(true);
 
-    m_nodes = new views::ReminderNodes(this);
-    connect(m_nodes, &views::ReminderNodes::NodeClick, this, &frmReminders::showDetails);
-    connect(m_nodes, &views::ReminderNodes::selectionCleared, this,
-            [this] { setDetailsText(views::DetailsText::kNoSelection); });
     m_detailsText = views::DetailsText::kNoSelection;
 
     tmrClock = new scheduler::ReminderClock(m_wallClock, this);
@@ -87,13 +82,27 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
 
 frmReminders::~frmReminders() = default;
 
+views::ReminderNodes* frmReminders::reminderNodes()
+{
+    if (!m_nodes) {
+        // Every change to the store since the load went to the end of the list or kept its place,
+        // as it would have in the nodes: made now, they are what they would have been.
+        m_nodes = new views::ReminderNodes(this);
+        connect(m_nodes, &views::ReminderNodes::NodeClick, this, &frmReminders::showDetails);
+        connect(m_nodes, &views::ReminderNodes::selectionCleared, this,
+                [this] { setDetailsText(views::DetailsText::kNoSelection); });
+        m_nodes->loadFrom(store::AllAlarms());
+    }
+    return m_nodes;
+}
+
 void frmReminders::makeControls()
 {
     m_toolBar = new views::ReminderToolBar(this);
     connect(m_toolBar, &views::ReminderToolBar::commandRequested, this, &frmReminders::toolBarCommand);
     connect(m_toolBar, &views::ReminderToolBar::commandRequested, this, &frmReminders::cmdToolBar_Click);
 
-    trvReminders = new views::ReminderTree(*m_nodes, this);
+    trvReminders = new views::ReminderTree(*reminderNodes(), this);
     trvReminders->setGeometry(kTreeRect);
 
     lblAmarmInfo = new views::DetailsPane(this);
@@ -122,8 +131,12 @@ void frmReminders::makeControls()
 
 void frmReminders::setVisible(bool visible)
 {
-    if (visible && !trvReminders)
+    if (visible && !trvReminders) {
+        // The window exists for the window system from start-up on (its handle is published), but
+        // its bell is drawn only once there is a window to see.
+        setWindowIcon(dialogs::Artwork::icon(dialogs::WindowLook::kBellPicture));
         makeControls();
+    }
     QWidget::setVisible(visible);
 }
 
@@ -227,10 +240,12 @@ void frmReminders::ShowBalloonTip(const QString& sMessage, const QString& sTitle
 
 void frmReminders::LoadReminders()
 {
-    m_nodes->clearNodes();
+    if (m_nodes)
+        m_nodes->clearNodes();
     store::RemindersFile::LoadResult loaded = m_file.load();
     store::replaceAllAlarms(std::move(loaded.alarms));
-    m_nodes->loadFrom(store::AllAlarms());
+    if (m_nodes)
+        m_nodes->loadFrom(store::AllAlarms());
     m_knownFile = currentFileSignature();
     m_loaded = true;
 
@@ -267,11 +282,12 @@ void frmReminders::applySelectReminder()
     const QString name = store::takeSelectReminder();
     if (name.isEmpty())
         return;
-    const int row = m_nodes->findNode(store::reminderKey(name));
+    views::ReminderNodes& nodes = *reminderNodes();
+    const int row = nodes.findNode(store::reminderKey(name));
     if (row < 0)
         return;
-    m_nodes->selectNode(row);
-    showDetails(m_nodes->selectedKey());
+    nodes.selectNode(row);
+    showDetails(nodes.selectedKey());
 }
 
 // ---- Toolbar commands
@@ -386,14 +402,17 @@ void frmReminders::createReminder()
             filed->setAlarmType(made->AlarmType());
         }
     }
-    const int row = m_nodes->findNode(key);
-    if (row < 0) {
-        m_nodes->addNode(key, made->AlarmName());
-    } else {
-        m_nodes->setNodeAt(row, made->AlarmName(), m_nodes->model()->keyAt(row));
-        // The pane shows the chosen reminder as it now is.
-        if (row == m_nodes->selectedRow())
-            showDetails(m_nodes->selectedKey());
+    // Nodes not made yet are made from the store as it now is.
+    if (m_nodes) {
+        const int row = m_nodes->findNode(key);
+        if (row < 0) {
+            m_nodes->addNode(key, made->AlarmName());
+        } else {
+            m_nodes->setNodeAt(row, made->AlarmName(), m_nodes->model()->keyAt(row));
+            // The pane shows the chosen reminder as it now is.
+            if (row == m_nodes->selectedRow())
+                showDetails(m_nodes->selectedKey());
+        }
     }
     SaveReminders();
 }
@@ -402,9 +421,9 @@ void frmReminders::editReminder()
 {
     if (m_commandDepth > 0 || m_exiting || !m_loaded)
         return;
-    const QString key = m_nodes->selectedKey();
-    if (m_nodes->selectedRow() < 0)
+    if (!m_nodes || m_nodes->selectedRow() < 0)
         return;
+    const QString key = m_nodes->selectedKey();
     const store::AlarmPtr filed = store::AllAlarms().Item(key);
     if (!filed)
         return;
@@ -435,7 +454,7 @@ void frmReminders::deleteReminder()
 {
     if (m_commandDepth > 0 || m_exiting || !m_loaded)
         return;
-    if (m_nodes->selectedRow() < 0)
+    if (!m_nodes || m_nodes->selectedRow() < 0)
         return;
     CommandScope scope(*this, views::ReminderToolBar::DeleteReminder);
     const QString key = m_nodes->selectedKey();

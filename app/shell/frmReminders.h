@@ -110,8 +110,9 @@ public:
     // Fills the details pane for the node with that key.
     void showDetails(const QString& key);
 
-    // The reminders' nodes and which one is selected.
-    views::ReminderNodes* reminderNodes() const { return m_nodes; }
+    // The reminders' nodes and which one is selected, made from AllAlarms at their first use: until
+    // the window is opened or a reminder is to be selected, the store alone holds the list.
+    views::ReminderNodes* reminderNodes();
     // What the details pane shows (or will show once the window has been opened).
     const QString& detailsText() const { return m_detailsText; }
     // What the clock label shows (or will show once the window has been opened).
@@ -171,7 +172,7 @@ private:
     QWidget* messageOwner();
 
     const scheduler::WallClock& m_wallClock;
-    views::ReminderNodes* m_nodes;
+    views::ReminderNodes* m_nodes = nullptr;
     scheduler::ReminderClock* tmrClock;
     TrayIcon* m_tray;
     menu::frmMenu* m_menu;

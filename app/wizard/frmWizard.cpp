@@ -67,6 +67,7 @@ QString defaultBrowse(QWidget* owner)
 {
     QFileDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("cdlMP3"));
+    dialog.setWindowIcon(dialogs::Artwork::icon(dialogs::WindowLook::kBellPicture));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(frmWizard::kMp3Filter);
@@ -349,6 +350,7 @@ void frmWizard::LoadCellServices(const QString& path)
     if (!providers) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Reminder"),
                         remote::CellServicesFile::kUnableToLoad, QMessageBox::Ok, parentWidget());
+        box.setWindowIcon(dialogs::Artwork::icon(dialogs::WindowLook::kBellPicture));
         dialogs::execOwnerModal(box);
         return;
     }

@@ -430,12 +430,27 @@ public:
                 fail(QStringLiteral("%1 ended while idle").arg(running.executable));
             running.figures.pssMiB = pssMiB(running.process->processId());
             running.figures.ussMiB = ussMiB(running.process->processId());
+            keepMemoryMap(running);
             if (idleSeconds > 0) {
                 const double perMinute = 60.0 / idleSeconds;
                 running.figures.idleCpuMsPerMin = meters[i].cpuMs() * perMinute;
                 running.figures.idleWakeupsPerMin = static_cast<double>(meters[i].wakeups()) * perMinute;
             }
         }
+    }
+
+    // Where KELDRO_BENCH_SMAPS_DIR names a folder, the memory map of each measured program is kept
+    // there at the moment its memory is read, to see where the pages go.
+    static void keepMemoryMap(const Running& running)
+    {
+        const QString folder = qEnvironmentVariable("KELDRO_BENCH_SMAPS_DIR");
+        if (folder.isEmpty())
+            return;
+        QFile map(QStringLiteral("/proc/%1/smaps").arg(running.process->processId()));
+        QFile copy(
+            QDir(folder).filePath(QFileInfo(running.executable).fileName() + QStringLiteral(".smaps")));
+        if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            copy.write(map.readAll());
     }
 
     static Figures finish(Running& running)

@@ -67,7 +67,7 @@ QList<store::Alarm> collectionContent()
     return alarms;
 }
 
-QStringList nodeTexts(const frmReminders& main)
+QStringList nodeTexts(frmReminders& main)
 {
     QStringList texts;
     for (int row = 0; row < main.reminderNodes()->nodeCount(); ++row)
@@ -184,6 +184,38 @@ private slots:
         QCOMPARE(main->reminderNodes()->selectedText(), QStringLiteral("Gym"));
         QCOMPARE(main->detailsText(), pane);
         QVERIFY(!main->commandRunning());
+    }
+
+    void createFromTheTrayBeforeTheWindowOpened_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("nodes");
+        QTest::newRow("new name") << "Walk" << QStringList{"Dentist", "Gym", "Rent", "Walk"};
+        QTest::newRow("name already filed") << "GYM" << QStringList{"Dentist", "GYM", "Rent"};
+    }
+
+    void createFromTheTrayBeforeTheWindowOpened()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, nodes);
+        auto main = makeWindow();
+        // Nothing has needed the tree's nodes yet: the store alone holds the reminders.
+        QVERIFY(!main->findChild<views::ReminderNodes*>());
+        auto watch = whenShown<frmWizard>([&](frmWizard* w) { finishWith(w, name, "Walk the dog"); });
+        static_cast<menu::MenuHost&>(*main).createReminder();
+        QVERIFY(!main->findChild<views::ReminderNodes*>());
+        QCOMPARE(fileContent(), collectionContent());
+
+        // Opened, the window lists the reminders as they would have been listed all along.
+        main->show();
+        QCOMPARE(nodeTexts(*main), nodes);
+        QCOMPARE(main->reminderTree()->model()->rowCount(), nodes.size());
+        // A node the user picks shows its reminder's details.
+        const int row = main->reminderNodes()->findNode(store::reminderKey(name));
+        main->reminderTree()->selectionModel()->setCurrentIndex(main->reminderTree()->model()->index(row, 0),
+                                                                QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(main->detailsText(),
+                 views::DetailsText::build(*store::AllAlarms().Item(store::reminderKey(name))));
     }
 
     void cancelChangesNothing_data()

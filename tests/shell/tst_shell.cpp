@@ -226,9 +226,11 @@ private slots:
         QCOMPARE(main->findChildren<QWidget*>().size(), 0);
         QVERIFY(!main->reminderTree());
         QVERIFY(!main->detailsPane());
+        QVERIFY(!main->testAttribute(Qt::WA_SetWindowIcon));
         // Opened later, it shows the chosen reminder's details and its node selected.
         main->show();
         QVERIFY(main->reminderTree());
+        QVERIFY(main->testAttribute(Qt::WA_SetWindowIcon));
         QCOMPARE(main->reminderTree()->currentIndex().row(), 1);
         QVERIFY(main->reminderTree()->selectionModel()->isRowSelected(1, {}));
         QTRY_VERIFY(main->detailsPane()->view());
@@ -241,6 +243,8 @@ private slots:
         auto main = makeWindow();
         main->Form_Load();
         QCOMPARE(store::AllAlarms().Count(), 0);
+        // Nothing asked for the tree's nodes: they are made when first needed.
+        QVERIFY(!main->findChild<views::ReminderNodes*>());
         QCOMPARE(main->reminderNodes()->nodeCount(), 0);
         QCOMPARE(main->detailsText(), QStringLiteral("Select a Reminder to view it's details."));
         QVERIFY(!main->isVisible());
