@@ -1,5 +1,8 @@
 #include "app/store/RemindersXml.h"
 
+#include "app/store/WrittenForm.h"
+#include "app/store/XmlText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,14 +12,8 @@
 namespace store::RemindersXml {
 namespace {
 
-constexpr std::array<const char*, 5> kFieldElements = {"ReminderName", "ReminderMessage", "ReminderType",
-                                                       "ReminderTime", "ReminderNotify"};
-
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
+using WrittenForm::kFieldElements;
+using XmlText::isXmlChar;
 
 // Makes room for `extra` more bytes, growing geometrically so that a large document is not copied
 // over and over.
@@ -106,61 +103,19 @@ void appendEscaped(QByteArray& out, const QString& text)
     out.resize(out.size() - (size * 10 - (w - begin)));
 }
 
-void appendElement(QByteArray& out, const char* name, const QString& text)
+void appendElement(QByteArray& out, std::string_view name, const QString& text)
 {
-    const auto length = static_cast<qsizetype>(std::strlen(name));
+    const auto length = static_cast<qsizetype>(name.size());
     char* w = grow(out, length + 2);
     *w++ = '<';
-    std::memcpy(w, name, static_cast<size_t>(length));
+    std::memcpy(w, name.data(), static_cast<size_t>(length));
     w[length] = '>';
     appendEscaped(out, text);
     w = grow(out, length + 3);
     *w++ = '<';
     *w++ = '/';
-    std::memcpy(w, name, static_cast<size_t>(length));
+    std::memcpy(w, name.data(), static_cast<size_t>(length));
     w[length] = '>';
-}
-
-// The character a reference names ("lt", "#233", "#x1F600"), or 0 when it names none that this
-// reader knows: declared entities are never expanded.
-char32_t referencedCharacter(const char* name, size_t length)
-{
-    const auto is = [&](const char* entity) {
-        return length == std::strlen(entity) && !std::memcmp(name, entity, length);
-    };
-    if (is("lt"))
-        return '<';
-    if (is("gt"))
-        return '>';
-    if (is("amp"))
-        return '&';
-    if (is("quot"))
-        return '"';
-    if (is("apos"))
-        return '\'';
-    if (length < 2 || name[0] != '#')
-        return 0;
-    const bool hex = name[1] == 'x' || name[1] == 'X';
-    size_t i = hex ? 2 : 1;
-    if (i == length)
-        return 0;
-    char32_t value = 0;
-    for (; i < length; ++i) {
-        const char c = name[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return 0;
-        value = value * (hex ? 16 : 10) + char32_t(digit);
-        if (value > 0x10FFFF)
-            return 0;
-    }
-    return isXmlChar(value) ? value : 0;
 }
 
 // How the parsed bytes become text: a Latin-1 document is parsed as it stands (its bytes are
@@ -175,43 +130,6 @@ struct TextReader
                       : QString::fromUtf8(value, qsizetype(length));
     }
 
-    // Character data as text, its references replaced.
-    QString decoded(const char* value) const
-    {
-        const size_t length = std::strlen(value);
-        const char* amp = static_cast<const char*>(std::memchr(value, '&', length));
-        if (!amp)
-            return raw(value, length);
-        const char* const end = value + length;
-        QString out;
-        out.reserve(qsizetype(length));
-        const char* done = value;
-        const auto appendRun = [&](const char* from, const char* to) {
-            if (latin1)
-                out.append(QLatin1String(from, to - from));
-            else
-                out += QString::fromUtf8(from, to - from);
-        };
-        while (amp) {
-            appendRun(done, amp);
-            const char* semicolon = static_cast<const char*>(
-                std::memchr(amp + 1, ';', size_t(std::min<ptrdiff_t>(end - amp - 1, 12))));
-            const char32_t c = semicolon ? referencedCharacter(amp + 1, size_t(semicolon - amp - 1)) : 0;
-            if (c > 0xFFFF) {
-                out += QChar(QChar::highSurrogate(c));
-                out += QChar(QChar::lowSurrogate(c));
-            } else if (c) {
-                out += QChar(char16_t(c));
-            } else {
-                out += QLatin1Char('&');
-            }
-            done = c ? semicolon + 1 : amp + 1;
-            amp = static_cast<const char*>(std::memchr(done, '&', size_t(end - done)));
-        }
-        appendRun(done, end);
-        return out;
-    }
-
     // The text a node carries itself: its character data, or for an element the first character
     // data the parser kept in its value.
     QString ownText(const pugi::xml_node& node) const
@@ -219,7 +137,8 @@ struct TextReader
         const char* value = node.value();
         if (!*value)
             return {};
-        return node.type() == pugi::node_cdata ? raw(value, std::strlen(value)) : decoded(value);
+        const size_t length = std::strlen(value);
+        return node.type() == pugi::node_cdata ? raw(value, length) : XmlText::decoded(value, length, latin1);
     }
 
     // The text of an element, without a copy when it is Latin-1 character data that holds no
@@ -232,33 +151,11 @@ struct TextReader
             const char* amp = static_cast<const char*>(std::memchr(value, '&', length));
             if (!amp)
                 return {value, qsizetype(length), false};
-            if (decodedLatin1(value, length, amp, bytes))
+            if (XmlText::decodedLatin1(value, length, amp, bytes))
                 return {bytes.data(), qsizetype(bytes.size()), false};
         }
         scratch = elementText(element);
         return CompactText::TextRef::of(scratch);
-    }
-
-    // Latin-1 character data with its references replaced, made in `out` without a QString; false
-    // when a reference names a character beyond Latin-1, which needs the wide form.
-    static bool decodedLatin1(const char* value, size_t length, const char* amp, std::string& out)
-    {
-        const char* const end = value + length;
-        out.clear();
-        const char* done = value;
-        while (amp) {
-            out.append(done, size_t(amp - done));
-            const char* semicolon = static_cast<const char*>(
-                std::memchr(amp + 1, ';', size_t(std::min<ptrdiff_t>(end - amp - 1, 12))));
-            const char32_t c = semicolon ? referencedCharacter(amp + 1, size_t(semicolon - amp - 1)) : 0;
-            if (c > 0xFF)
-                return false;
-            out.push_back(c ? char(c) : '&');
-            done = c ? semicolon + 1 : amp + 1;
-            amp = static_cast<const char*>(std::memchr(done, '&', size_t(end - done)));
-        }
-        out.append(done, size_t(end - done));
-        return true;
     }
 
     // The text of an element: all text below it, in document order.
@@ -332,7 +229,7 @@ QByteArray write(const Alarms& alarms)
 {
     QByteArray out;
     out.reserve(200 + qsizetype(alarms.Count()) * 200);
-    out.append(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)");
+    out.append(WrittenForm::kDeclaration.data(), qsizetype(WrittenForm::kDeclaration.size()));
     out.append("<Keldro><Reminders>");
     for (const AlarmPtr& alarm : alarms) {
         out.append("<Reminder>");
@@ -353,6 +250,23 @@ ReadResult read(QByteArray bytes)
 }
 
 ReadResult read(char* data, size_t size)
+{
+    ReadResult result;
+    if (WrittenForm::read(data, size, *result.alarms)) {
+        result.wellFormed = true;
+        result.recognised = true;
+        result.alarms->squeeze();
+        return result;
+    }
+    return readTree(data, size);
+}
+
+ReadResult readTree(QByteArray bytes)
+{
+    return readTree(bytes.data(), size_t(bytes.size()));
+}
+
+ReadResult readTree(char* data, size_t size)
 {
     ReadResult result;
     if (size == 0)
@@ -397,12 +311,12 @@ ReadResult read(char* data, size_t size)
         KeyIndex::PreparedKey key;
         for (size_t i = 0; i < kFieldElements.size(); ++i) {
             pugi::xml_node field;
-            if (next && std::strcmp(next.name(), kFieldElements[i]) == 0) {
+            if (next && std::strcmp(next.name(), kFieldElements[i].data()) == 0) {
                 field = next;
                 next = next.next_sibling();
             } else {
                 next = pugi::xml_node();
-                field = reminder.child(kFieldElements[i]);
+                field = reminder.child(kFieldElements[i].data());
                 if (!field)
                     return;
             }

@@ -33,4 +33,9 @@ ReadResult read(QByteArray bytes);
 // The same from `size` bytes at `data`, which are likewise used as scratch space.
 ReadResult read(char* data, size_t size);
 
+// The general reader alone: the whole document parsed into a tree, whatever its form. read() takes
+// a shorter way through a document in the form write() produces, with the same result.
+ReadResult readTree(QByteArray bytes);
+ReadResult readTree(char* data, size_t size);
+
 } // namespace store::RemindersXml

@@ -1,4 +1,5 @@
-// The reminders file reader: any bytes load without harm, and what loads survives a save and a load.
+// The reminders file reader: any bytes load without harm, the short way through a document reads
+// what the general reader reads, and what loads survives a save and a load.
 #include "app/store/RemindersXml.h"
 #include "fuzz/targets/FuzzCheck.h"
 
@@ -34,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const RemindersXml::ReadResult first = RemindersXml::read(bytes);
+    // A document in the written form is read without a tree; the result must be the tree's.
+    const RemindersXml::ReadResult tree = RemindersXml::readTree(bytes);
+    FUZZ_CHECK(first.wellFormed == tree.wellFormed && first.recognised == tree.recognised,
+               "the short way judges a document as the tree does");
+    FUZZ_CHECK(records(*first.alarms) == records(*tree.alarms), "the short way reads what the tree reads");
     FUZZ_CHECK(!first.recognised || first.wellFormed, "only a well-formed document is recognised");
     if (!first.recognised) {
         FUZZ_CHECK(first.alarms->Count() == 0, "an unrecognised document yields no reminders");
