@@ -3,13 +3,15 @@
 namespace scheduler {
 namespace {
 
-// Reads 1..maxDigits digits at `pos`; -1 when there are none or too many.
-int readNumber(QStringView text, qsizetype& pos, int minDigits, int maxDigits)
+using store::CompactText::TextRef;
+
+// Reads 1..maxDigits digits (0-9 only) at `pos`; -1 when there are none or too many.
+int readNumber(TextRef text, qsizetype& pos, int minDigits, int maxDigits)
 {
     int value = 0;
     int digits = 0;
-    while (pos < text.size() && text[pos].isDigit() && text[pos].unicode() < 128) {
-        value = value * 10 + (text[pos].unicode() - '0');
+    while (pos < text.size && text.at(pos) >= u'0' && text.at(pos) <= u'9') {
+        value = value * 10 + (text.at(pos) - u'0');
         ++pos;
         if (++digits > maxDigits)
             return -1;
@@ -17,11 +19,18 @@ int readNumber(QStringView text, qsizetype& pos, int minDigits, int maxDigits)
     return digits < minDigits ? -1 : value;
 }
 
-qsizetype skipSpaces(QStringView text, qsizetype pos)
+qsizetype skipSpaces(TextRef text, qsizetype pos)
 {
-    while (pos < text.size() && text[pos] == QLatin1Char(' '))
+    while (pos < text.size && text.at(pos) == u' ')
         ++pos;
     return pos;
+}
+
+// The letter in upper case when it is an ASCII letter; no other character folds to "A", "M" or
+// "P" without regard to case.
+char16_t upperAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
 }
 
 } // namespace
@@ -66,18 +75,22 @@ QString nowAsStamp(const QDateTime& now)
 
 std::optional<ReadableTime> readAlarmTime(const QString& alarmTime)
 {
-    const QStringView text(alarmTime);
+    return readAlarmTime(TextRef::of(alarmTime));
+}
+
+std::optional<ReadableTime> readAlarmTime(TextRef text)
+{
     qsizetype pos = skipSpaces(text, 0);
 
     const int month = readNumber(text, pos, 1, 2);
-    if (month < 1 || pos >= text.size())
+    if (month < 1 || pos >= text.size)
         return std::nullopt;
-    const QChar separator = text[pos];
-    if (separator != QLatin1Char('-') && separator != QLatin1Char('/'))
+    const char16_t separator = text.at(pos);
+    if (separator != u'-' && separator != u'/')
         return std::nullopt;
     ++pos;
     const int day = readNumber(text, pos, 1, 2);
-    if (day < 1 || pos >= text.size() || text[pos] != separator)
+    if (day < 1 || pos >= text.size || text.at(pos) != separator)
         return std::nullopt;
     ++pos;
     const int year = readNumber(text, pos, 4, 4);
@@ -90,13 +103,13 @@ std::optional<ReadableTime> readAlarmTime(const QString& alarmTime)
     if (pos == afterDate)
         return std::nullopt;
     const int hour = readNumber(text, pos, 1, 2);
-    if (hour < 1 || hour > 12 || pos >= text.size() || text[pos] != QLatin1Char(':'))
+    if (hour < 1 || hour > 12 || pos >= text.size || text.at(pos) != u':')
         return std::nullopt;
     ++pos;
     const int minute = readNumber(text, pos, 2, 2);
     if (minute < 0 || minute > 59)
         return std::nullopt;
-    if (pos < text.size() && text[pos] == QLatin1Char(':')) {
+    if (pos < text.size && text.at(pos) == u':') {
         // Seconds: read and checked, then dropped, since reminders go off on the minute.
         ++pos;
         const int second = readNumber(text, pos, 2, 2);
@@ -105,15 +118,13 @@ std::optional<ReadableTime> readAlarmTime(const QString& alarmTime)
     }
 
     pos = skipSpaces(text, pos);
-    if (pos + 2 > text.size())
+    if (pos + 2 > text.size || upperAscii(text.at(pos + 1)) != u'M')
         return std::nullopt;
-    const QStringView half = text.mid(pos, 2);
-    bool afternoon = false;
-    if (half.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0)
-        afternoon = true;
-    else if (half.compare(QLatin1String("AM"), Qt::CaseInsensitive) != 0)
+    const char16_t half = upperAscii(text.at(pos));
+    if (half != u'A' && half != u'P')
         return std::nullopt;
-    if (skipSpaces(text, pos + 2) != text.size())
+    const bool afternoon = half == u'P';
+    if (skipSpaces(text, pos + 2) != text.size)
         return std::nullopt;
 
     const int hour24 = (hour % 12) + (afternoon ? 12 : 0);
@@ -127,10 +138,21 @@ DueRule::Minute::Minute(const QDateTime& minute)
 }
 
 DueRule::DueRule(const QString& alarmType, const QString& alarmTime)
+    : DueRule(alarmType, TextRef::of(alarmTime))
+{
+}
+
+DueRule::DueRule(const QString& alarmType, TextRef alarmTime)
 {
     if (alarmType == store::AlarmTypes::OneTime) {
         m_kind = Kind::OneTime;
-        m_stamp = alarmTime;
+        m_stamp = alarmTime.toString();
+        // Only the minute whose stamp is this text can find it due, and a stamp reads back as its
+        // own clock minute; a text that cannot be read is no stamp at all.
+        const auto time = readAlarmTime(alarmTime);
+        m_minuteOfDay = time ? time->minuteOfDay : -1;
+        if (!time)
+            m_kind = Kind::Never;
         return;
     }
     Kind kind = Kind::Never;
@@ -216,9 +238,45 @@ const DueRule& DueRuleCache::ruleFor(size_t position, const store::AlarmPtr& ala
     Entry& entry = m_entries[position];
     if (entry.revision != alarm->revision()) {
         entry.revision = alarm->revision();
-        entry.rule = DueRule(alarm->AlarmType(), alarm->AlarmTime());
+        entry.rule = DueRule(alarm->AlarmType(), alarm->timeRef());
     }
     return entry.rule;
+}
+
+void DueRuleCache::refresh(const store::Alarms& alarms)
+{
+    if (&alarms == m_alarms && alarms.Count() == m_count && store::Alarm::changeCount() == m_changeCount)
+        return;
+    const auto count = static_cast<size_t>(alarms.Count());
+    resize(count);
+    std::vector<int> perMinute(1441, 0);
+    size_t position = 0;
+    for (const store::AlarmPtr& alarm : alarms) {
+        const int minute = ruleFor(position++, alarm).minuteOfDay();
+        if (minute >= 0)
+            ++perMinute[static_cast<size_t>(minute) + 1];
+    }
+    for (size_t minute = 1; minute < perMinute.size(); ++minute)
+        perMinute[minute] += perMinute[minute - 1];
+    m_minuteStart = perMinute;
+    m_byMinute.assign(static_cast<size_t>(perMinute.back()), 0);
+    for (size_t i = 0; i < count; ++i) {
+        const int minute = m_entries[i].rule.minuteOfDay();
+        if (minute >= 0)
+            m_byMinute[static_cast<size_t>(perMinute[static_cast<size_t>(minute)]++)] = static_cast<int>(i);
+    }
+    m_alarms = &alarms;
+    m_count = alarms.Count();
+    m_changeCount = store::Alarm::changeCount();
+}
+
+std::span<const int> DueRuleCache::candidates(int minuteOfDay) const
+{
+    if (minuteOfDay < 0 || minuteOfDay >= 1440 || m_minuteStart.empty())
+        return {};
+    const auto begin = static_cast<size_t>(m_minuteStart[static_cast<size_t>(minuteOfDay)]);
+    const auto end = static_cast<size_t>(m_minuteStart[static_cast<size_t>(minuteOfDay) + 1]);
+    return std::span<const int>(m_byMinute).subspan(begin, end - begin);
 }
 
 } // namespace scheduler

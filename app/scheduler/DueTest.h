@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/store/Alarm.h"
+#include "app/store/Alarms.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <span>
 #include <vector>
 
 // When a reminder is due. A one-time reminder ("1") is due in the minute whose stamp
@@ -37,6 +38,7 @@ struct ReadableTime
 };
 // Reads a time text by the rule above; nothing when it is unreadable.
 std::optional<ReadableTime> readAlarmTime(const QString& alarmTime);
+std::optional<ReadableTime> readAlarmTime(store::CompactText::TextRef alarmTime);
 
 class MinuteSpan;
 
@@ -46,6 +48,8 @@ class DueRule
 public:
     DueRule() = default;
     DueRule(const QString& alarmType, const QString& alarmTime);
+    // The same from the time text as a record keeps it, without a copy of it unless it is kept.
+    DueRule(const QString& alarmType, store::CompactText::TextRef alarmTime);
 
     // The minute being tested, worked out once per tick.
     struct Minute
@@ -58,6 +62,8 @@ public:
     };
 
     bool isDue(const Minute& minute) const;
+    // The clock minute (0..1439) of every minute the rule can be due in, or -1 when it is never due.
+    int minuteOfDay() const { return m_kind == Kind::Never ? -1 : m_minuteOfDay; }
     // The positions of the minutes of a span in which the rule is due, in the span's order.
     std::vector<int> dueIn(const MinuteSpan& span) const;
 
@@ -100,13 +106,23 @@ private:
 
 // Due rules of a collection kept from tick to tick: a rule is worked out again only when its
 // record's texts changed (its revision), so a tick does not re-read unchanged time texts, and
-// no copy of the texts is kept.
+// no copy of the texts is kept. The rules are also filed by the clock minute they can be due in,
+// so that a tick tests only the few that can be due then, and the records are not visited at
+// all while none has changed since the last tick.
 class DueRuleCache
 {
 public:
     // The rule for the record at a position (from 0), refreshed when needed.
     const DueRule& ruleFor(size_t position, const store::AlarmPtr& alarm);
     void resize(size_t count);
+
+    // Brings every rule up to date with the collection, unless no record anywhere was made or
+    // changed, and the collection lost none, since the last time.
+    void refresh(const store::Alarms& alarms);
+    // After refresh(): the rule at a position, and the positions (rising) whose rules can be due
+    // in a clock minute (0..1439).
+    const DueRule& rule(size_t position) const { return m_entries[position].rule; }
+    std::span<const int> candidates(int minuteOfDay) const;
 
 private:
     struct Entry
@@ -115,6 +131,11 @@ private:
         DueRule rule;
     };
     std::vector<Entry> m_entries;
+    std::vector<int> m_minuteStart; // 1441 offsets into m_byMinute
+    std::vector<int> m_byMinute;    // positions, by clock minute, rising within one
+    const store::Alarms* m_alarms = nullptr;
+    qsizetype m_count = -1;
+    quint64 m_changeCount = 0;
 };
 
 } // namespace scheduler

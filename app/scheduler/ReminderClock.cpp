@@ -3,6 +3,7 @@
 #include "app/scheduler/WallClock.h"
 #include "app/store/AllAlarms.h"
 
+#include <QMetaMethod>
 #include <algorithm>
 #include <optional>
 
@@ -123,7 +124,9 @@ void ReminderClock::tick()
         // Minutes after the last tick (or after the minute the clock started in) had no tick.
         const QDateTime previous = m_lastMinute.isValid() ? m_lastMinute : m_startedMinute;
         m_lastMinute = minute;
-        emit clockLabelChanged(clockLabelText(minute));
+        // The label's text is made only for a listener.
+        if (isSignalConnected(QMetaMethod::fromSignal(&ReminderClock::clockLabelChanged)))
+            emit clockLabelChanged(clockLabelText(minute));
         evaluate(minute, previous);
         emit ticked(minute);
     }
@@ -157,35 +160,35 @@ void ReminderClock::forgetOldFirings(qint64 current)
 
 void ReminderClock::evaluate(const QDateTime& minute, const QDateTime& previousMinute)
 {
-    // Every reminder is tested against the minute of the tick, and what is due is collected
-    // before anything fires, so slow work for one reminder never makes another miss its minute.
+    // Every reminder is tested against the minute of the tick (and the minutes skipped before it),
+    // and what is due is collected before anything fires, so slow work for one reminder never
+    // makes another miss its minute.
     const store::Alarms& alarms = m_alarms();
-    const int count = alarms.Count();
-    m_rules.resize(static_cast<size_t>(count));
+    m_rules.refresh(alarms);
     const DueRule::Minute tested(minute);
     const qint64 current = wallMinute(minute);
     const std::optional<MinuteSpan> skipped = skippedMinutes(previousMinute, minute);
 
     std::vector<DueReminder> due;
     std::vector<DueReminder> late;
-    int i = 0;
-    for (const store::AlarmPtr& alarm : alarms) {
-        ++i;
-        const DueRule& rule = m_rules.ruleFor(static_cast<size_t>(i - 1), alarm);
+    const auto consider = [&](int position) {
+        const DueRule& rule = m_rules.rule(static_cast<size_t>(position));
         const bool dueNow = rule.isDue(tested);
         const std::vector<int> dueSkipped = skipped ? rule.dueIn(*skipped) : std::vector<int>();
         if (!dueNow && dueSkipped.empty())
-            continue;
+            return;
+        const int i = position + 1;
+        const store::AlarmPtr alarm = alarms.Item(i);
         const QString key = store::reminderKey(alarm->AlarmName()).toCaseFolded();
 
         // The latest skipped minute it has not fired in; then every one counts as fired.
         int latest = -1;
-        for (int position : dueSkipped) {
-            if (!hasFired(key, wallMinute(skipped->at(position))))
-                latest = position;
+        for (int at : dueSkipped) {
+            if (!hasFired(key, wallMinute(skipped->at(at))))
+                latest = at;
         }
-        for (int position : dueSkipped)
-            remember(key, wallMinute(skipped->at(position)));
+        for (int at : dueSkipped)
+            remember(key, wallMinute(skipped->at(at)));
 
         if (dueNow) {
             if (!hasFired(key, current)) {
@@ -195,6 +198,14 @@ void ReminderClock::evaluate(const QDateTime& minute, const QDateTime& previousM
         } else if (latest >= 0) {
             late.push_back({i, *alarm, DueTime{skipped->at(latest), minute}, latest});
         }
+    };
+    if (skipped) {
+        for (int position = 0; position < alarms.Count(); ++position)
+            consider(position);
+    } else {
+        // Only the rules filed under this clock minute can be due in it.
+        for (const int position : m_rules.candidates(tested.minuteOfDay))
+            consider(position);
     }
     forgetOldFirings(current);
 

@@ -62,11 +62,12 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
 
     tmrClock = new scheduler::ReminderClock(m_wallClock, this);
     tmrClock->setObjectName(QStringLiteral("tmrClock"));
-    connect(tmrClock, &scheduler::ReminderClock::clockLabelChanged, this, [this](const QString& text) {
-        m_clockText = text;
-        // A tick in the tray lays out nothing: a hidden label takes the text when the window shows.
+    connect(tmrClock, &scheduler::ReminderClock::ticked, this, [this](const QDateTime& minute) {
+        m_clockMinute = minute;
+        // A tick in the tray makes and lays out no text: a hidden label takes it when the window
+        // shows.
         if (lblTime && isVisible())
-            lblTime->setText(text);
+            lblTime->setText(clockText());
     });
 
     m_tray = new TrayIcon(this);
@@ -109,7 +110,7 @@ void frmReminders::makeControls()
     lblAmarmInfo->setGeometry(kDetailsRect);
     lblAmarmInfo->setText(m_detailsText);
 
-    lblTime = new QLabel(m_clockText, this);
+    lblTime = new QLabel(clockText(), this);
     lblTime->setObjectName(QStringLiteral("lblTime"));
     lblTime->setTextFormat(Qt::PlainText);
     lblTime->setGeometry(kTimeRect);
@@ -165,7 +166,7 @@ void frmReminders::setTerminate(std::function<void()> terminate)
 void frmReminders::Form_Load()
 {
     // The clock label is right before the first tick.
-    m_clockText = scheduler::ReminderClock::clockLabelText(m_wallClock.now());
+    m_clockMinute = m_wallClock.now();
 
     // Published for other programs; the program itself never reads it.
     settings::SaveSetting(kReminderHwnd, QString::number(winId()));
@@ -552,10 +553,15 @@ bool frmReminders::event(QEvent* event)
     return QWidget::event(event);
 }
 
+QString frmReminders::clockText() const
+{
+    return scheduler::ReminderClock::clockLabelText(m_clockMinute);
+}
+
 void frmReminders::showEvent(QShowEvent* event)
 {
     if (lblTime)
-        lblTime->setText(m_clockText);
+        lblTime->setText(clockText());
     QWidget::showEvent(event);
 }
 

@@ -116,7 +116,8 @@ public:
     // What the details pane shows (or will show once the window has been opened).
     const QString& detailsText() const { return m_detailsText; }
     // What the clock label shows (or will show once the window has been opened).
-    const QString& clockText() const { return m_clockText; }
+    // The clock label's text: the minute of the last tick, made when a label is to show it.
+    QString clockText() const;
     scheduler::ReminderClock* clockTimer() const { return tmrClock; }
     TrayIcon* trayIcon() const { return m_tray; }
     menu::frmMenu* trayMenu() const { return m_menu; }
@@ -184,7 +185,7 @@ private:
     QLabel* lblTime = nullptr;
     controls::HoverButton* cmbClose = nullptr;
     QString m_detailsText;
-    QString m_clockText;
+    QDateTime m_clockMinute;
 
     BalloonsFactory m_balloonsFactory;
     std::unique_ptr<Balloons> m_balloons;

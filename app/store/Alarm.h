@@ -24,17 +24,25 @@ public:
     {
     }
 
-    Alarm(const Alarm&) = default;
-    Alarm& operator=(const Alarm&) = default;
+    Alarm(const Alarm& other) : m_texts(other.m_texts), m_revision(other.m_revision) { nextRevision(); }
+    Alarm& operator=(const Alarm& other)
+    {
+        m_texts = other.m_texts;
+        m_revision = other.m_revision;
+        nextRevision();
+        return *this;
+    }
     // A record moved from is left with five empty texts, and the revision of that state.
     Alarm(Alarm&& other) noexcept
         : m_texts(std::move(other.m_texts)), m_revision(std::exchange(other.m_revision, 0))
     {
+        nextRevision();
     }
     Alarm& operator=(Alarm&& other) noexcept
     {
         m_texts = std::move(other.m_texts);
         m_revision = std::exchange(other.m_revision, 0);
+        nextRevision();
         return *this;
     }
 
@@ -78,13 +86,17 @@ public:
         m_revision = nextRevision();
     }
 
-    // The name without copying it, valid until the record is changed or destroyed.
+    // The name and the time without copying them, valid until the record is changed or destroyed.
     CompactText::TextRef nameRef() const { return m_texts.ref(kName); }
+    CompactText::TextRef timeRef() const { return m_texts.ref(kTime); }
 
     // The state of the texts: a number that a record takes at every change and that a copy
     // takes with its texts, so two records with one revision hold the same texts. A record with
     // five empty texts made by the default constructor has revision 0.
     quint64 revision() const { return m_revision; }
+    // A number that grows whenever any record anywhere is made, copied, moved or changed: while it
+    // stays the same, every record holds the texts and the revision it held.
+    static quint64 changeCount() { return counter().load(std::memory_order_relaxed); }
 
     bool operator==(const Alarm& other) const { return m_texts == other.m_texts; }
 
@@ -97,11 +109,12 @@ private:
         kTime,
         kNotify
     };
-    static quint64 nextRevision()
+    static std::atomic<quint64>& counter()
     {
         static std::atomic<quint64> last{0};
-        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+        return last;
     }
+    static quint64 nextRevision() { return counter().fetch_add(1, std::memory_order_relaxed) + 1; }
 
     PackedTexts<5> m_texts;
     quint64 m_revision = 0;

@@ -7,12 +7,17 @@
 // the desktop's notification service itself. The program is ready when both have happened: the
 // tray host has taken in its icon (the icon window leaves the root window), and its "loaded and
 // running" balloon has arrived (it is sent once the reminders are loaded); the floor, which shows
-// no balloon, when its icon is docked. Then both idle side by side for a minute
-// (KELDRO_BENCH_IDLE_SECONDS) while the CPU time and voluntary context switches of each are
-// counted; their proportional set sizes are read at the end, at one moment.
+// no balloon, when its icon is docked. Each is started and stopped five times
+// (KELDRO_BENCH_READY_RUNS), in turns with the other and the one to go first alternating, and its
+// ready time is the median. Then both are started once more and run side by side: until just after
+// the next whole minute, when the program's clock has ticked for the first time (its first tick
+// reads every reminder's time once), then idle for a minute (KELDRO_BENCH_IDLE_SECONDS) while the
+// CPU time and voluntary context switches of each are counted; their proportional set sizes are
+// read at the end, at one moment.
 //
-// Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min; ready_floor ms,
-// pss_floor MiB, idle_cpu_floor_per_min ms, idle_wakeups_floor_per_min; ready_ratio, pss_ratio,
+// Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min, first_minute_cpu
+// ms (all the CPU time of the first part); ready_floor ms, pss_floor MiB, idle_cpu_floor_per_min ms,
+// idle_wakeups_floor_per_min, first_minute_cpu_floor ms; ready_ratio, pss_ratio,
 // idle_cpu_ratio (the program's figure over the floor's); startup_cpu_1000 and startup_cpu_floor ms
 // (the CPU time each used to start, less reliant on a quiet machine than the ready times); uss_idle,
 // uss_floor MiB and uss_ratio (the memory each uses alone, which other processes sharing the same
@@ -322,6 +327,7 @@ struct Figures
     double ussMiB = 0;
     double idleCpuMsPerMin = 0;
     double idleWakeupsPerMin = 0;
+    double firstMinuteCpuMs = 0; // from ready and settled until just after the first whole minute
     double residentMiB = 0;
     double peakResidentMiB = 0;
     double startupCpuMs = 0; // CPU time of the threads still there once start-up settled
@@ -350,10 +356,110 @@ public:
         Figures figures;
     };
 
+    // The time from a start until the program is ready; the program is stopped again.
+    double readyOnce(const QString& executable, const QDir& home, bool waitForBalloon)
+    {
+        Running running = launch(executable, home, waitForBalloon);
+        stop(*running.process);
+        return running.figures.readyMs;
+    }
+
     // Starts a program in a world of its own under `home`, waits until it is ready, lets it settle
     // and reads its resident memory. It goes on running.
     Running start(const QString& executable, const QDir& home, bool waitForBalloon,
                   bool afterFirstTick = false)
+    {
+        Running running = launch(executable, home, waitForBalloon);
+        const QProcess& program = *running.process;
+
+        // Let start-up settle; where asked, until the program's first clock tick (at second 00) is
+        // behind it too, so that what the tick keeps is counted.
+        int settleMs = 3000;
+        if (afterFirstTick) {
+            const QTime now = QTime::currentTime();
+            settleMs += 60000 - (now.second() * 1000 + now.msec());
+        }
+        waitUntil([] { return false; }, settleMs);
+        const qint64 pid = program.processId();
+        running.figures.residentMiB = statusMiB(pid, "VmRSS:");
+        running.figures.peakResidentMiB = statusMiB(pid, "VmHWM:");
+        const ProcessUse settled = sample(pid);
+        for (auto it = settled.begin(); it != settled.end(); ++it)
+            running.figures.startupCpuMs += static_cast<double>(it.value().cpuNs) / 1e6;
+        return running;
+    }
+
+    // Counts the CPU time of programs running side by side: first until just after the next whole
+    // minute, when the program's clock has ticked, since its first tick reads every reminder's time
+    // once (the first minute's figure); then a whole idle period of `idleSeconds`. Then reads their
+    // proportional set sizes at one moment, so that what they share with each other and with the
+    // rest of the machine is divided alike for all of them.
+    static void idle(const std::vector<Running*>& programs, int idleSeconds)
+    {
+        const QTime now = QTime::currentTime();
+        const int toNextMinute = 60000 - (now.second() * 1000 + now.msec());
+        const std::vector<IdleMeter> first = watch(programs, toNextMinute + 2000);
+        const std::vector<IdleMeter> meters = watch(programs, idleSeconds * 1000);
+        for (size_t i = 0; i < programs.size(); ++i) {
+            Running& running = *programs[i];
+            running.figures.firstMinuteCpuMs = first[i].cpuMs();
+            running.figures.pssMiB = pssMiB(running.process->processId());
+            running.figures.ussMiB = ussMiB(running.process->processId());
+            keepMemoryMap(running);
+            if (idleSeconds > 0) {
+                const double perMinute = 60.0 / idleSeconds;
+                running.figures.idleCpuMsPerMin = meters[i].cpuMs() * perMinute;
+                running.figures.idleWakeupsPerMin = static_cast<double>(meters[i].wakeups()) * perMinute;
+            }
+        }
+    }
+
+    // What the programs use over the next `ms` milliseconds.
+    static std::vector<IdleMeter> watch(const std::vector<Running*>& programs, int ms)
+    {
+        std::vector<IdleMeter> meters(programs.size());
+        for (size_t i = 0; i < programs.size(); ++i)
+            meters[i].start(sample(programs[i]->process->processId()));
+        QDeadlineTimer idle(ms);
+        const auto allRunning = [&] {
+            return std::all_of(programs.begin(), programs.end(),
+                               [](Running* p) { return p->process->state() == QProcess::Running; });
+        };
+        while (!idle.hasExpired() && allRunning()) {
+            QThread::msleep(250);
+            for (size_t i = 0; i < programs.size(); ++i)
+                meters[i].update(sample(programs[i]->process->processId()));
+        }
+        for (const Running* running : programs) {
+            if (running->process->state() != QProcess::Running)
+                fail(QStringLiteral("%1 ended while idle").arg(running->executable));
+        }
+        return meters;
+    }
+
+    // Where KELDRO_BENCH_SMAPS_DIR names a folder, the memory map of each measured program is kept
+    // there at the moment its memory is read, to see where the pages go.
+    static void keepMemoryMap(const Running& running)
+    {
+        const QString folder = qEnvironmentVariable("KELDRO_BENCH_SMAPS_DIR");
+        if (folder.isEmpty())
+            return;
+        QFile map(QStringLiteral("/proc/%1/smaps").arg(running.process->processId()));
+        QFile copy(
+            QDir(folder).filePath(QFileInfo(running.executable).fileName() + QStringLiteral(".smaps")));
+        if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            copy.write(map.readAll());
+    }
+
+    static Figures finish(Running& running)
+    {
+        stop(*running.process);
+        return running.figures;
+    }
+
+private:
+    // Starts a program in a world of its own under `home` and waits until it is ready.
+    Running launch(const QString& executable, const QDir& home, bool waitForBalloon)
     {
         for (const char* folder : {"config", "data", "runtime", "reminders"})
             home.mkpath(QLatin1String(folder));
@@ -389,77 +495,9 @@ public:
             waitForBalloon ? std::max(*m_dock.dockedAt, *m_service.loadedAt) : *m_dock.dockedAt;
         running.figures.readyMs = static_cast<double>(readyAt - startedAt) / 1e6;
 
-        // Let start-up settle; where asked, until the program's first clock tick (at second 00) is
-        // behind it too, so that what the tick keeps is counted.
-        int settleMs = 3000;
-        if (afterFirstTick) {
-            const QTime now = QTime::currentTime();
-            settleMs += 60000 - (now.second() * 1000 + now.msec());
-        }
-        waitUntil([] { return false; }, settleMs);
-        const qint64 pid = program.processId();
-        running.figures.residentMiB = statusMiB(pid, "VmRSS:");
-        running.figures.peakResidentMiB = statusMiB(pid, "VmHWM:");
-        const ProcessUse settled = sample(pid);
-        for (auto it = settled.begin(); it != settled.end(); ++it)
-            running.figures.startupCpuMs += static_cast<double>(it.value().cpuNs) / 1e6;
         return running;
     }
 
-    // Counts a whole idle period of programs running side by side, then reads their proportional
-    // set sizes at one moment, so that what they share with each other and with the rest of the
-    // machine is divided alike for all of them.
-    static void idle(const std::vector<Running*>& programs, int idleSeconds)
-    {
-        std::vector<IdleMeter> meters(programs.size());
-        for (size_t i = 0; i < programs.size(); ++i)
-            meters[i].start(sample(programs[i]->process->processId()));
-        QDeadlineTimer idle(idleSeconds * 1000);
-        const auto allRunning = [&] {
-            return std::all_of(programs.begin(), programs.end(),
-                               [](Running* p) { return p->process->state() == QProcess::Running; });
-        };
-        while (!idle.hasExpired() && allRunning()) {
-            QThread::msleep(250);
-            for (size_t i = 0; i < programs.size(); ++i)
-                meters[i].update(sample(programs[i]->process->processId()));
-        }
-        for (size_t i = 0; i < programs.size(); ++i) {
-            Running& running = *programs[i];
-            if (running.process->state() != QProcess::Running)
-                fail(QStringLiteral("%1 ended while idle").arg(running.executable));
-            running.figures.pssMiB = pssMiB(running.process->processId());
-            running.figures.ussMiB = ussMiB(running.process->processId());
-            keepMemoryMap(running);
-            if (idleSeconds > 0) {
-                const double perMinute = 60.0 / idleSeconds;
-                running.figures.idleCpuMsPerMin = meters[i].cpuMs() * perMinute;
-                running.figures.idleWakeupsPerMin = static_cast<double>(meters[i].wakeups()) * perMinute;
-            }
-        }
-    }
-
-    // Where KELDRO_BENCH_SMAPS_DIR names a folder, the memory map of each measured program is kept
-    // there at the moment its memory is read, to see where the pages go.
-    static void keepMemoryMap(const Running& running)
-    {
-        const QString folder = qEnvironmentVariable("KELDRO_BENCH_SMAPS_DIR");
-        if (folder.isEmpty())
-            return;
-        QFile map(QStringLiteral("/proc/%1/smaps").arg(running.process->processId()));
-        QFile copy(
-            QDir(folder).filePath(QFileInfo(running.executable).fileName() + QStringLiteral(".smaps")));
-        if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            copy.write(map.readAll());
-    }
-
-    static Figures finish(Running& running)
-    {
-        stop(*running.process);
-        return running.figures;
-    }
-
-private:
     NotificationService& m_service;
     DockWatch& m_dock;
     QProcessEnvironment m_environment;
@@ -518,25 +556,46 @@ int main(int argc, char* argv[])
         fail(QStringLiteral("the tray host did not start"));
 
     const QString programPath = QStringLiteral(KELDRO_PROGRAM);
-    // The program and the floor, each started on its own, then idle side by side.
-    Desktop::Running programRun =
-        desktop.start(programPath, QDir(root.filePath(QStringLiteral("program"))), true);
-    Desktop::Running floorRun =
-        desktop.start(QStringLiteral(KELDRO_FLOOR), QDir(root.filePath(QStringLiteral("floor"))), false);
+    const QString floorPath = QStringLiteral(KELDRO_FLOOR);
+    const QDir programHome(root.filePath(QStringLiteral("program")));
+    const QDir floorHome(root.filePath(QStringLiteral("floor")));
+    // Ready times: each started and stopped in turn, the one to go first alternating, so that
+    // neither gains from starting on a desktop that has settled longer; the median of each.
+    const int readyRuns = qEnvironmentVariableIsSet("KELDRO_BENCH_READY_RUNS")
+                              ? std::max(1, qEnvironmentVariableIntValue("KELDRO_BENCH_READY_RUNS"))
+                              : 5;
+    std::vector<double> programReady;
+    std::vector<double> floorReady;
+    for (int run = 0; run < readyRuns; ++run) {
+        for (const bool floorTurn : {run % 2 == 1, run % 2 == 0}) {
+            if (floorTurn)
+                floorReady.push_back(desktop.readyOnce(floorPath, floorHome, false));
+            else
+                programReady.push_back(desktop.readyOnce(programPath, programHome, true));
+        }
+    }
+    // Then both started once more, to idle side by side.
+    Desktop::Running programRun = desktop.start(programPath, programHome, true);
+    Desktop::Running floorRun = desktop.start(floorPath, floorHome, false);
     Desktop::idle({&programRun, &floorRun}, idleSeconds);
-    const Figures program = Desktop::finish(programRun);
-    const Figures floor = Desktop::finish(floorRun);
+    Figures program = Desktop::finish(programRun);
+    Figures floor = Desktop::finish(floorRun);
+    program.readyMs = bench::median(programReady);
+    floor.readyMs = bench::median(floorReady);
 
     bench::printFigure(QStringLiteral("ready_1000"), program.readyMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("pss_idle"), program.pssMiB, QStringLiteral("MiB"));
     bench::printFigure(QStringLiteral("idle_cpu_per_min"), program.idleCpuMsPerMin, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("idle_wakeups_per_min"), program.idleWakeupsPerMin, QString());
+    bench::printFigure(QStringLiteral("first_minute_cpu"), program.firstMinuteCpuMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("startup_cpu_1000"), program.startupCpuMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("ready_floor"), floor.readyMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("startup_cpu_floor"), floor.startupCpuMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("pss_floor"), floor.pssMiB, QStringLiteral("MiB"));
     bench::printFigure(QStringLiteral("idle_cpu_floor_per_min"), floor.idleCpuMsPerMin, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("idle_wakeups_floor_per_min"), floor.idleWakeupsPerMin, QString());
+    bench::printFigure(QStringLiteral("first_minute_cpu_floor"), floor.firstMinuteCpuMs,
+                       QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("ready_ratio"), ratio(program.readyMs, floor.readyMs), QString());
     bench::printFigure(QStringLiteral("pss_ratio"), ratio(program.pssMiB, floor.pssMiB), QString());
     bench::printFigure(QStringLiteral("uss_idle"), program.ussMiB, QStringLiteral("MiB"));

@@ -129,17 +129,27 @@ private slots:
         QTest::newRow("no time") << "01-1-2026" << QDate() << -1;
         QTest::newRow("empty") << "" << QDate() << -1;
         QTest::newRow("non-ASCII digits") << QString::fromUtf8("٠١-1-2026 1:15 PM") << QDate() << -1;
+        QTest::newRow("full-width half-day") << QString::fromUtf8("01-1-2026 1:15 ＰＭ") << QDate() << -1;
+        QTest::newRow("Latin-1 letters for the half-day")
+            << QString::fromLatin1("01-1-2026 1:15 \xe0m") << QDate() << -1;
     }
     void readableTimes()
     {
         QFETCH(QString, text);
         QFETCH(QDate, date);
         QFETCH(int, minuteOfDay);
-        const auto read = readAlarmTime(text);
-        QCOMPARE(read.has_value(), minuteOfDay >= 0);
-        if (read) {
-            QCOMPARE(read->date, date);
-            QCOMPARE(read->minuteOfDay, minuteOfDay);
+        // As a text, and as a record keeps it: one byte a character where the text allows.
+        std::vector<std::optional<ReadableTime>> reads = {readAlarmTime(text)};
+        const QByteArray latin1 = text.toLatin1();
+        if (store::CompactText::fitsLatin1(text))
+            reads.push_back(
+                readAlarmTime(store::CompactText::TextRef{latin1.constData(), latin1.size(), false}));
+        for (const auto& read : reads) {
+            QCOMPARE(read.has_value(), minuteOfDay >= 0);
+            if (read) {
+                QCOMPARE(read->date, date);
+                QCOMPARE(read->minuteOfDay, minuteOfDay);
+            }
         }
     }
 

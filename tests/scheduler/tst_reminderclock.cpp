@@ -217,6 +217,53 @@ private slots:
         QCOMPARE(m_fired[1].name, QStringLiteral("Second"));
     }
 
+    // A change made between two ticks, directly to a listed record or to the list, is seen by the
+    // next tick: the reminder now at 8:01 fires then, and nothing at 8:00.
+    void changesBetweenTicksAreSeen_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("time edited in place") << 0;
+        QTest::newRow("record given a copy made before the last tick") << 1;
+        QTest::newRow("one removed, another added") << 2;
+        QTest::newRow("one removed") << 3;
+    }
+    void changesBetweenTicksAreSeen()
+    {
+        QFETCH(int, change);
+        const QString eight = QStringLiteral("01-1-2026 8:00 AM");
+        const QString eightOne = QStringLiteral("01-1-2026 8:01 AM");
+        add(QStringLiteral("Changed"), QStringLiteral("2"), eight);
+        if (change == 3)
+            add(QStringLiteral("Later"), QStringLiteral("2"), eightOne);
+        const store::Alarm draft(QStringLiteral("Changed"), {}, QStringLiteral("2"), eightOne, {});
+        auto clock = makeClock();
+        m_clock.set(at(2026, 6, 1, 7, 59));
+        tick(*clock);
+        switch (change) {
+        case 0:
+            m_alarms.Item(1)->setAlarmTime(eightOne);
+            break;
+        case 1:
+            *m_alarms.Item(1) = draft;
+            break;
+        case 2:
+            m_alarms.Remove(1);
+            add(QStringLiteral("Added"), QStringLiteral("2"), eightOne);
+            break;
+        default:
+            m_alarms.Remove(1);
+            break;
+        }
+        m_clock.set(at(2026, 6, 1, 8, 0));
+        tick(*clock);
+        QVERIFY(m_fired.empty());
+        m_clock.set(at(2026, 6, 1, 8, 1));
+        tick(*clock);
+        QCOMPARE(m_fired.size(), size_t(1));
+        QCOMPARE(m_fired[0].index, 1);
+        QCOMPARE(m_fired[0].minute, at(2026, 6, 1, 8, 1));
+    }
+
     void clockSetBackDoesNotFireTwice()
     {
         add(QStringLiteral("Standup"), QStringLiteral("2"), QStringLiteral("01-1-2026 10:05 AM"));

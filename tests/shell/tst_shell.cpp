@@ -164,26 +164,29 @@ private slots:
         main->Form_Load();
         QVERIFY(!main->isVisible());
         QCOMPARE(main->clockText(), scheduler::ReminderClock::clockLabelText(m_clock.now()));
-        const QString nineOne = QStringLiteral("Dec 12th 2026 9:01 PM");
-        const QString nineTwo = QStringLiteral("Dec 12th 2026 9:02 PM");
-        const QString nineThree = QStringLiteral("Dec 12th 2026 9:03 PM");
+        const QDateTime nineOne = m_clock.now().addSecs(60);
+        const QDateTime nineTwo = m_clock.now().addSecs(120);
+        const QDateTime nineThree = m_clock.now().addSecs(180);
+        const auto label = [](const QDateTime& minute) {
+            return scheduler::ReminderClock::clockLabelText(minute);
+        };
         // A tick in the tray makes no label; the window shows the tick's time.
-        emit main->clockTimer()->clockLabelChanged(nineOne);
+        emit main->clockTimer()->ticked(nineOne);
         QVERIFY(!main->timeLabel());
         main->show();
-        QCOMPARE(main->timeLabel()->text(), nineOne);
+        QCOMPARE(main->timeLabel()->text(), label(nineOne));
         // While the window is open, each tick shows at once, and a later show keeps it.
-        emit main->clockTimer()->clockLabelChanged(nineTwo);
-        QCOMPARE(main->timeLabel()->text(), nineTwo);
+        emit main->clockTimer()->ticked(nineTwo);
+        QCOMPARE(main->timeLabel()->text(), label(nineTwo));
         main->hide();
         main->show();
-        QCOMPARE(main->timeLabel()->text(), nineTwo);
+        QCOMPARE(main->timeLabel()->text(), label(nineTwo));
         // A tick while hidden again leaves the label alone until the window shows.
         main->hide();
-        emit main->clockTimer()->clockLabelChanged(nineThree);
-        QCOMPARE(main->timeLabel()->text(), nineTwo);
+        emit main->clockTimer()->ticked(nineThree);
+        QCOMPARE(main->timeLabel()->text(), label(nineTwo));
         main->show();
-        QCOMPARE(main->timeLabel()->text(), nineThree);
+        QCOMPARE(main->timeLabel()->text(), label(nineThree));
     }
 
     void startUpSequence()
