@@ -25,6 +25,33 @@ QDateTime startOfMinute(const QDateTime& time)
     return time.addMSecs(-(time.time().second() * 1000 + time.time().msec()));
 }
 
+constexpr qint64 kMinuteMSecs = 60000;
+
+qint64 floorMod(qint64 value, qint64 divisor)
+{
+    const qint64 rest = value % divisor;
+    return rest < 0 ? rest + divisor : rest;
+}
+
+// The local minute that `msecs` falls in. Each conversion to local time makes the C library look at
+// the time zone again, so the minute is found with one: where the offset from UTC is whole minutes
+// (everywhere today) the local minute starts where the UTC minute does.
+struct LocalMinute
+{
+    QDateTime minute;
+    qint64 msecs; // the same instant since the epoch
+};
+
+LocalMinute localMinuteOf(qint64 msecs)
+{
+    const qint64 start = msecs - floorMod(msecs, kMinuteMSecs);
+    const QDateTime guess = QDateTime::fromMSecsSinceEpoch(start);
+    if (guess.time().second() == 0 && guess.time().msec() == 0)
+        return {guess, start};
+    const QDateTime minute = startOfMinute(QDateTime::fromMSecsSinceEpoch(msecs));
+    return {minute, minute.toMSecsSinceEpoch()};
+}
+
 struct DueReminder
 {
     int index;
@@ -79,10 +106,11 @@ void ReminderClock::start()
     const QDateTime now = m_clock.now();
     m_running = true;
     m_startedMinute = startOfMinute(now);
+    m_startedMinuteMSecs = m_startedMinute.toMSecsSinceEpoch();
     if (now.time().second() == 0)
         m_timer->start(0);
     else
-        scheduleNext(now);
+        scheduleNext(now.toMSecsSinceEpoch(), m_startedMinuteMSecs);
 }
 
 void ReminderClock::stop()
@@ -104,10 +132,9 @@ void ReminderClock::wake()
     tick();
 }
 
-void ReminderClock::scheduleNext(const QDateTime& now)
+void ReminderClock::scheduleNext(qint64 nowMSecs, qint64 minuteMSecs)
 {
-    const int intoMinute = now.time().second() * 1000 + now.time().msec();
-    m_timer->start(60000 - intoMinute);
+    m_timer->start(static_cast<int>(kMinuteMSecs - floorMod(nowMSecs - minuteMSecs, kMinuteMSecs)));
 }
 
 void ReminderClock::onTimeout()
@@ -117,20 +144,25 @@ void ReminderClock::onTimeout()
 
 void ReminderClock::tick()
 {
-    const QDateTime now = m_clock.now();
+    // The tick works in milliseconds since the epoch and turns them into local time once.
     // A timer may come a little early; the minute it was meant for is the nearest start.
-    const QDateTime minute = startOfMinute(now.addMSecs(500));
-    if (minute != m_lastMinute) {
+    const auto [minute, minuteMSecs] = localMinuteOf(m_clock.nowMSecsSinceEpoch() + 500);
+    if (!m_lastMinute.isValid() || minuteMSecs != m_lastMinuteMSecs) {
         // Minutes after the last tick (or after the minute the clock started in) had no tick.
-        const QDateTime previous = m_lastMinute.isValid() ? m_lastMinute : m_startedMinute;
+        const bool first = !m_lastMinute.isValid();
+        const QDateTime previous = first ? m_startedMinute : m_lastMinute;
+        const qint64 previousMSecs = first ? m_startedMinuteMSecs : m_lastMinuteMSecs;
         m_lastMinute = minute;
+        m_lastMinuteMSecs = minuteMSecs;
         // The label's text is made only for a listener.
         if (isSignalConnected(QMetaMethod::fromSignal(&ReminderClock::clockLabelChanged)))
             emit clockLabelChanged(clockLabelText(minute));
-        evaluate(minute, previous);
+        // With no minute between this one and the one before, there is nothing to catch up.
+        const bool gap = minuteMSecs > previousMSecs + kMinuteMSecs;
+        evaluate(minute, gap ? previous : QDateTime());
         emit ticked(minute);
     }
-    scheduleNext(m_clock.now());
+    scheduleNext(m_clock.nowMSecsSinceEpoch(), minuteMSecs);
 }
 
 bool ReminderClock::hasFired(const QString& key, qint64 wallMinute) const

@@ -85,7 +85,9 @@ private slots:
 
 private:
     void tick();
-    void scheduleNext(const QDateTime& now);
+    // Aims the timer at the next start of a minute after `nowMSecs`; the minute that began at
+    // `minuteMSecs` marks where the clock's minutes start.
+    void scheduleNext(qint64 nowMSecs, qint64 minuteMSecs);
     bool hasFired(const QString& key, qint64 wallMinute) const;
     void remember(const QString& key, qint64 wallMinute);
     void forgetOldFirings(qint64 currentWallMinute);
@@ -96,6 +98,9 @@ private:
     FireCallback m_fire;
     QDateTime m_lastMinute;    // the minute of the last tick
     QDateTime m_startedMinute; // the minute in which start() was called
+    // The same two minutes as milliseconds since the epoch.
+    qint64 m_lastMinuteMSecs = 0;
+    qint64 m_startedMinuteMSecs = 0;
     bool m_running = false;
     DueRuleCache m_rules;
     // Wall-clock minutes in which each reminder (by folded key) fired.

@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
+#include <ctime>
 
 using namespace scheduler;
 
@@ -179,6 +181,34 @@ private slots:
         QCOMPARE(timerOf(*clock)->interval(), 59750);
         m_clock.set(at(2026, 6, 1, 9, 0, 59, 995)); // and once a little early
         tick(*clock);
+        QCOMPARE(timerOf(*clock)->interval(), 5);
+    }
+
+    void ticksKeepLocalMinutesWhereTheOffsetIsNotWholeMinutes()
+    {
+        // A zone 19 min 32 s ahead of UTC: its minutes do not start where UTC's do.
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "XST-0:19:32");
+        tzset();
+        const auto restore = qScopeGuard([&zone] {
+            qputenv("TZ", zone);
+            tzset();
+        });
+        QCOMPARE(at(2026, 6, 1, 9, 0).offsetFromUtc(), 19 * 60 + 32);
+
+        add(QStringLiteral("Nine"), QStringLiteral("2"), QStringLiteral("06-1-2026 9:00 AM"));
+        auto clock = makeClock();
+        QSignalSpy ticks(clock.get(), &ReminderClock::ticked);
+        m_clock.set(at(2026, 6, 1, 9, 0, 0, 250));
+        tick(*clock);
+        QCOMPARE(ticks.size(), 1);
+        QCOMPARE(ticks.first().first().toDateTime(), at(2026, 6, 1, 9, 0));
+        QCOMPARE(m_fired.size(), size_t(1));
+        QCOMPARE(timerOf(*clock)->interval(), 59750);
+        m_clock.set(at(2026, 6, 1, 9, 0, 59, 995)); // early for 9:01
+        tick(*clock);
+        QCOMPARE(ticks.size(), 2);
+        QCOMPARE(ticks.last().first().toDateTime(), at(2026, 6, 1, 9, 1));
         QCOMPARE(timerOf(*clock)->interval(), 5);
     }
 
