@@ -6,6 +6,7 @@
 #include <QMetaMethod>
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace scheduler {
 namespace {
@@ -20,12 +21,20 @@ qint64 wallMinute(const QDateTime& minute)
     return minute.date().toJulianDay() * 1440 + minute.time().hour() * 60 + minute.time().minute();
 }
 
+int minuteOfDay(const QDateTime& minute)
+{
+    const QTime time = minute.time();
+    return time.hour() * 60 + time.minute();
+}
+
 QDateTime startOfMinute(const QDateTime& time)
 {
     return time.addMSecs(-(time.time().second() * 1000 + time.time().msec()));
 }
 
 constexpr qint64 kMinuteMSecs = 60000;
+// A tick this late or less counts as on time: the timer that woke it is left to repeat.
+constexpr qint64 kOnTimeMSecs = 50;
 
 qint64 floorMod(qint64 value, qint64 divisor)
 {
@@ -86,7 +95,6 @@ ReminderClock::ReminderClock(const WallClock& clock, QObject* parent)
       m_alarms([]() -> const store::Alarms& { return store::AllAlarms(); })
 {
     m_timer->setObjectName(QStringLiteral("tmrClock"));
-    m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &ReminderClock::onTimeout);
 }
@@ -108,7 +116,7 @@ void ReminderClock::start()
     m_startedMinute = startOfMinute(now);
     m_startedMinuteMSecs = m_startedMinute.toMSecsSinceEpoch();
     if (now.time().second() == 0)
-        m_timer->start(0);
+        aimOnce(0);
     else
         scheduleNext(now.toMSecsSinceEpoch(), m_startedMinuteMSecs);
 }
@@ -134,7 +142,24 @@ void ReminderClock::wake()
 
 void ReminderClock::scheduleNext(qint64 nowMSecs, qint64 minuteMSecs)
 {
-    m_timer->start(static_cast<int>(kMinuteMSecs - floorMod(nowMSecs - minuteMSecs, kMinuteMSecs)));
+    const qint64 intoMinute = floorMod(nowMSecs - minuteMSecs, kMinuteMSecs);
+    if (intoMinute > kOnTimeMSecs) {
+        aimOnce(static_cast<int>(kMinuteMSecs - intoMinute));
+        return;
+    }
+    // On time: a timer repeating every minute from now wakes at each minute start, since it keeps
+    // its first start's phase; one that already does is left alone rather than set again each
+    // minute. A change of the wall clock shows as a tick off time, which aims the timer anew.
+    if (m_timer->isActive() && !m_timer->isSingleShot() && m_timer->interval() == kMinuteMSecs)
+        return;
+    m_timer->setSingleShot(false);
+    m_timer->start(static_cast<int>(kMinuteMSecs));
+}
+
+void ReminderClock::aimOnce(int waitMs)
+{
+    m_timer->setSingleShot(true);
+    m_timer->start(waitMs);
 }
 
 void ReminderClock::onTimeout()
@@ -197,9 +222,16 @@ void ReminderClock::evaluate(const QDateTime& minute, const QDateTime& previousM
     // makes another miss its minute.
     const store::Alarms& alarms = m_alarms();
     m_rules.refresh(alarms);
-    const DueRule::Minute tested(minute);
     const qint64 current = wallMinute(minute);
+    forgetOldFirings(current);
     const std::optional<MinuteSpan> skipped = skippedMinutes(previousMinute, minute);
+    // Only the rules filed under this clock minute can be due in it. Most minutes have none, and
+    // then the minute's stamp is not even made.
+    const std::span<const int> candidates =
+        skipped ? std::span<const int>() : m_rules.candidates(minuteOfDay(minute));
+    if (!skipped && candidates.empty())
+        return;
+    const DueRule::Minute tested(minute);
 
     std::vector<DueReminder> due;
     std::vector<DueReminder> late;
@@ -235,11 +267,9 @@ void ReminderClock::evaluate(const QDateTime& minute, const QDateTime& previousM
         for (int position = 0; position < alarms.Count(); ++position)
             consider(position);
     } else {
-        // Only the rules filed under this clock minute can be due in it.
-        for (const int position : m_rules.candidates(tested.minuteOfDay))
+        for (const int position : candidates)
             consider(position);
     }
-    forgetOldFirings(current);
 
     // Late ones in the order of the minutes they were due in, collection order within a minute.
     std::stable_sort(late.begin(), late.end(),

@@ -88,6 +88,8 @@ private:
     // Aims the timer at the next start of a minute after `nowMSecs`; the minute that began at
     // `minuteMSecs` marks where the clock's minutes start.
     void scheduleNext(qint64 nowMSecs, qint64 minuteMSecs);
+    // Sets the timer to run out once, after `waitMs`.
+    void aimOnce(int waitMs);
     bool hasFired(const QString& key, qint64 wallMinute) const;
     void remember(const QString& key, qint64 wallMinute);
     void forgetOldFirings(qint64 currentWallMinute);

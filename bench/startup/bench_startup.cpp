@@ -11,8 +11,8 @@
 // (KELDRO_BENCH_READY_RUNS), in turns with the other and the one to go first alternating, and its
 // ready time is the median. Then both are started once more and run side by side: until just after
 // the next whole minute, when the program's clock has ticked for the first time (its first tick
-// reads every reminder's time once), then idle for a minute (KELDRO_BENCH_IDLE_SECONDS) while the
-// CPU time and voluntary context switches of each are counted; their proportional set sizes are
+// reads every reminder's time once), then idle for five minutes (KELDRO_BENCH_IDLE_SECONDS) while
+// the CPU time and voluntary context switches of each are counted; their proportional set sizes are
 // read at the end, at one moment.
 //
 // Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min, first_minute_cpu
@@ -515,7 +515,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int idleSeconds = qEnvironmentVariableIsSet("KELDRO_BENCH_IDLE_SECONDS")
                                 ? qEnvironmentVariableIntValue("KELDRO_BENCH_IDLE_SECONDS")
-                                : 60;
+                                : 300;
     QTemporaryDir work;
     if (!work.isValid())
         fail(QStringLiteral("no temporary folder"));

@@ -1,12 +1,17 @@
 // One tick's due test over 1,000, 10,000 and 100,000 reminders, the first tick after a day without
-// ticks (the computer asleep), and the CPU time the real clock timer costs while the program idles.
+// ticks (the computer asleep), a steady tick with the caches emptied first (as a tick finds them
+// after a minute of idling) beside an empty timer's, and the CPU time the real clock timer costs
+// while the program idles.
 #include "app/scheduler/ReminderClock.h"
 #include "app/scheduler/WallClock.h"
 #include "bench/support/BenchSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 using namespace scheduler;
 
@@ -36,6 +41,32 @@ std::unique_ptr<store::Alarms> collectionOf(int count)
                     {}, store::reminderKey(name));
     }
     return alarms;
+}
+
+// The wall clock stepped by hand, read without the time zone as the system clock reads it.
+class StepClock : public WallClock
+{
+public:
+    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(m_msecs); }
+    qint64 nowMSecsSinceEpoch() const override { return m_msecs; }
+    qint64 m_msecs = 0;
+};
+
+// The median time of `work` in microseconds, each run after writing to 64 MiB, more than any
+// cache holds.
+double coldMedianUs(int runs, const std::function<void()>& work)
+{
+    static std::vector<char> elsewhere(64 << 20);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        for (size_t at = 0; at < elsewhere.size(); at += 64)
+            ++elsewhere[at];
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1000.0);
+    }
+    return bench::median(std::move(times));
 }
 
 qint64 voluntarySwitches()
@@ -86,6 +117,36 @@ int main(int argc, char* argv[])
         if (caughtUp == 0)
             return 1; // nothing was caught up: the figure would mean nothing
         bench::printFigure(QStringLiteral("catch_up_24h_%1").arg(count), catchUpMs, QStringLiteral("ms"));
+    }
+
+    {
+        // A steady tick, on time and with nothing due, as the clock's timer runs it out; beside it
+        // an empty timer's, which is all a tray program that does nothing runs once a minute.
+        const auto alarms = collectionOf(1000);
+        StepClock clock;
+        clock.m_msecs = QDateTime(QDate(2027, 3, 1), QTime(0, 0, 30)).toMSecsSinceEpoch();
+        ReminderClock reminderClock(clock);
+        reminderClock.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
+        QObject window;
+        QDateTime shown;
+        QObject::connect(&reminderClock, &ReminderClock::ticked, &window,
+                         [&](const QDateTime& minute) { shown = minute; });
+        reminderClock.start();
+        QTimer* timer = reminderClock.findChild<QTimer*>(QStringLiteral("tmrClock"));
+        const auto tickOnTime = [&] {
+            clock.m_msecs += 60000 - clock.m_msecs % 60000 + 1;
+            QMetaObject::invokeMethod(timer, "timeout");
+        };
+        tickOnTime(); // the first tick reads every time text
+        const QDateTime before = shown;
+        const double tickUs = coldMedianUs(101, tickOnTime);
+        if (shown.secsTo(before) != -101 * 60)
+            return 1; // the clock did not tick each minute: the figure would mean nothing
+        QTimer empty;
+        QObject::connect(&empty, &QTimer::timeout, &window, [] {});
+        const double emptyUs = coldMedianUs(101, [&] { QMetaObject::invokeMethod(&empty, "timeout"); });
+        bench::printFigure(QStringLiteral("tick_cold"), tickUs, QStringLiteral("us"));
+        bench::printFigure(QStringLiteral("empty_timer_cold"), emptyUs, QStringLiteral("us"));
     }
 
     // The real timer, idle with 1,000 reminders, for a few minutes of the wall clock.

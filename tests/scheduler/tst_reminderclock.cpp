@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 #include <ctime>
 
 using namespace scheduler;
@@ -182,6 +183,38 @@ private slots:
         m_clock.set(at(2026, 6, 1, 9, 0, 59, 995)); // and once a little early
         tick(*clock);
         QCOMPARE(timerOf(*clock)->interval(), 5);
+    }
+
+    void onTimeTicksLeaveTheRepeatingTimerAlone()
+    {
+        auto clock = makeClock();
+        m_clock.set(at(2026, 6, 1, 9, 0, 20));
+        clock->start();
+        QTimer* timer = timerOf(*clock);
+        QVERIFY(timer->isSingleShot());
+        QCOMPARE(timer->interval(), 40000);
+        m_clock.set(at(2026, 6, 1, 9, 1, 0, 2)); // the first tick, on time
+        tick(*clock);
+        QVERIFY(timer->isActive());
+        QVERIFY(!timer->isSingleShot());
+        QCOMPARE(timer->interval(), 60000);
+        QTest::qWait(200);
+        m_clock.set(at(2026, 6, 1, 9, 2, 0, 1));
+        tick(*clock);
+        // Still the timer started a minute ago, not one set again now.
+        QVERIFY(!timer->isSingleShot());
+        QVERIFY2(timer->remainingTime() < 59900, qPrintable(QString::number(timer->remainingTime())));
+        // The wall clock was set back: the repeating timer wakes off the minute start now, so it
+        // is aimed once at the next one.
+        m_clock.set(at(2026, 6, 1, 9, 2, 40, 3));
+        tick(*clock);
+        QVERIFY(timer->isSingleShot());
+        QCOMPARE(timer->interval(), 19997);
+        m_clock.set(at(2026, 6, 1, 9, 3, 0, 1));
+        tick(*clock);
+        QVERIFY(!timer->isSingleShot());
+        QCOMPARE(timer->interval(), 60000);
+        QVERIFY(timer->remainingTime() > 59000);
     }
 
     void ticksKeepLocalMinutesWhereTheOffsetIsNotWholeMinutes()
