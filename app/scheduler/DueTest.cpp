@@ -131,9 +131,15 @@ std::optional<ReadableTime> readAlarmTime(TextRef text)
     return ReadableTime{date, hour24 * 60 + minute};
 }
 
+int clockMinuteOf(const QDateTime& time)
+{
+    const QTime clock = time.time();
+    return clock.hour() * 60 + clock.minute();
+}
+
 DueRule::Minute::Minute(const QDateTime& minute)
-    : stamp(nowAsStamp(minute)), minuteOfDay(minute.time().hour() * 60 + minute.time().minute()),
-      dayOfWeek(minute.date().dayOfWeek()), dayOfMonth(minute.date().day())
+    : stamp(nowAsStamp(minute)), minuteOfDay(clockMinuteOf(minute)), dayOfWeek(minute.date().dayOfWeek()),
+      dayOfMonth(minute.date().day())
 {
 }
 

@@ -30,6 +30,8 @@ QString OrdinalSuffix(const QString& dayOfMonth);
 
 // The current minute as a one-time reminder stores it: "03-7-2026 7:05 PM".
 QString nowAsStamp(const QDateTime& now);
+// The clock minute of a time, 0..1439.
+int clockMinuteOf(const QDateTime& time);
 
 struct ReadableTime
 {

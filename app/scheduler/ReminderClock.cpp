@@ -18,13 +18,7 @@ constexpr qint64 kFiredMemoryMinutes = 3 * 24 * 60;
 // A wall-clock minute as a number, the same for both passes through a repeated hour.
 qint64 wallMinute(const QDateTime& minute)
 {
-    return minute.date().toJulianDay() * 1440 + minute.time().hour() * 60 + minute.time().minute();
-}
-
-int minuteOfDay(const QDateTime& minute)
-{
-    const QTime time = minute.time();
-    return time.hour() * 60 + time.minute();
+    return minute.date().toJulianDay() * 1440 + clockMinuteOf(minute);
 }
 
 QDateTime startOfMinute(const QDateTime& time)
@@ -111,14 +105,13 @@ void ReminderClock::setFireCallback(FireCallback callback)
 
 void ReminderClock::start()
 {
-    const QDateTime now = m_clock.now();
+    const qint64 now = m_clock.nowMSecsSinceEpoch();
     m_running = true;
-    m_startedMinute = startOfMinute(now);
-    m_startedMinuteMSecs = m_startedMinute.toMSecsSinceEpoch();
-    if (now.time().second() == 0)
+    m_startedMinuteMSecs = localMinuteOf(now).msecs;
+    if (now - *m_startedMinuteMSecs < 1000) // at second 00
         aimOnce(0);
     else
-        scheduleNext(now.toMSecsSinceEpoch(), m_startedMinuteMSecs);
+        scheduleNext(now, *m_startedMinuteMSecs);
 }
 
 void ReminderClock::stop()
@@ -172,19 +165,17 @@ void ReminderClock::tick()
     // The tick works in milliseconds since the epoch and turns them into local time once.
     // A timer may come a little early; the minute it was meant for is the nearest start.
     const auto [minute, minuteMSecs] = localMinuteOf(m_clock.nowMSecsSinceEpoch() + 500);
-    if (!m_lastMinute.isValid() || minuteMSecs != m_lastMinuteMSecs) {
+    if (minuteMSecs != m_lastMinuteMSecs) {
         // Minutes after the last tick (or after the minute the clock started in) had no tick.
-        const bool first = !m_lastMinute.isValid();
-        const QDateTime previous = first ? m_startedMinute : m_lastMinute;
-        const qint64 previousMSecs = first ? m_startedMinuteMSecs : m_lastMinuteMSecs;
-        m_lastMinute = minute;
+        const std::optional<qint64> previousMSecs =
+            m_lastMinuteMSecs ? m_lastMinuteMSecs : m_startedMinuteMSecs;
         m_lastMinuteMSecs = minuteMSecs;
         // The label's text is made only for a listener.
         if (isSignalConnected(QMetaMethod::fromSignal(&ReminderClock::clockLabelChanged)))
             emit clockLabelChanged(clockLabelText(minute));
         // With no minute between this one and the one before, there is nothing to catch up.
-        const bool gap = minuteMSecs > previousMSecs + kMinuteMSecs;
-        evaluate(minute, gap ? previous : QDateTime());
+        const bool gap = previousMSecs && minuteMSecs > *previousMSecs + kMinuteMSecs;
+        evaluate(minute, gap ? QDateTime::fromMSecsSinceEpoch(*previousMSecs) : QDateTime());
         emit ticked(minute);
     }
     scheduleNext(m_clock.nowMSecsSinceEpoch(), minuteMSecs);
@@ -228,7 +219,7 @@ void ReminderClock::evaluate(const QDateTime& minute, const QDateTime& previousM
     // Only the rules filed under this clock minute can be due in it. Most minutes have none, and
     // then the minute's stamp is not even made.
     const std::span<const int> candidates =
-        skipped ? std::span<const int>() : m_rules.candidates(minuteOfDay(minute));
+        skipped ? std::span<const int>() : m_rules.candidates(clockMinuteOf(minute));
     if (!skipped && candidates.empty())
         return;
     const DueRule::Minute tested(minute);

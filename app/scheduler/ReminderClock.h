@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace scheduler {
@@ -98,11 +99,10 @@ private:
     QTimer* m_timer; // tmrClock
     AlarmsProvider m_alarms;
     FireCallback m_fire;
-    QDateTime m_lastMinute;    // the minute of the last tick
-    QDateTime m_startedMinute; // the minute in which start() was called
-    // The same two minutes as milliseconds since the epoch.
-    qint64 m_lastMinuteMSecs = 0;
-    qint64 m_startedMinuteMSecs = 0;
+    // The start of the last tick's minute, and of the minute in which start() was called, as
+    // milliseconds since the epoch; nothing before the first tick or start().
+    std::optional<qint64> m_lastMinuteMSecs;
+    std::optional<qint64> m_startedMinuteMSecs;
     bool m_running = false;
     DueRuleCache m_rules;
     // Wall-clock minutes in which each reminder (by folded key) fired.
