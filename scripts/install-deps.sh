@@ -18,6 +18,8 @@ packages=(
   # test: moves the clock of the running program (the desktop test of a late alert; the soak
   # benchmark's sped-up day)
   libfaketime
+  # test: the time zones the clock's minutes are checked in
+  tzdata
   # test: a virtual display with a tray host and a notification daemon, TLS test certificates
   xvfb xauth trayer dunst dbus dbus-x11 x11-utils xdotool imagemagick openssl fonts-dejavu-core
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes

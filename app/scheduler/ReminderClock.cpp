@@ -21,11 +21,6 @@ qint64 wallMinute(const QDateTime& minute)
     return minute.date().toJulianDay() * 1440 + clockMinuteOf(minute);
 }
 
-QDateTime startOfMinute(const QDateTime& time)
-{
-    return time.addMSecs(-(time.time().second() * 1000 + time.time().msec()));
-}
-
 constexpr qint64 kMinuteMSecs = 60000;
 // A tick this late or less counts as on time: the timer that woke it is left to repeat.
 constexpr qint64 kOnTimeMSecs = 50;
@@ -34,25 +29,6 @@ qint64 floorMod(qint64 value, qint64 divisor)
 {
     const qint64 rest = value % divisor;
     return rest < 0 ? rest + divisor : rest;
-}
-
-// The local minute that `msecs` falls in. Each conversion to local time makes the C library look at
-// the time zone again, so the minute is found with one: where the offset from UTC is whole minutes
-// (everywhere today) the local minute starts where the UTC minute does.
-struct LocalMinute
-{
-    QDateTime minute;
-    qint64 msecs; // the same instant since the epoch
-};
-
-LocalMinute localMinuteOf(qint64 msecs)
-{
-    const qint64 start = msecs - floorMod(msecs, kMinuteMSecs);
-    const QDateTime guess = QDateTime::fromMSecsSinceEpoch(start);
-    if (guess.time().second() == 0 && guess.time().msec() == 0)
-        return {guess, start};
-    const QDateTime minute = startOfMinute(QDateTime::fromMSecsSinceEpoch(msecs));
-    return {minute, minute.toMSecsSinceEpoch()};
 }
 
 struct DueReminder
@@ -66,13 +42,12 @@ struct DueReminder
 // The minutes after `previous` and before `minute` in which no tick came, within the window that
 // is caught up; counted in real time, so the hour that daylight saving skips makes no gap and the
 // hour it repeats is walked through twice.
-std::optional<MinuteSpan> skippedMinutes(const QDateTime& previous, const QDateTime& minute)
+std::optional<MinuteSpan> skippedMinutes(std::optional<qint64> previousMSecs, qint64 minuteMSecs)
 {
-    if (!previous.isValid())
+    if (!previousMSecs)
         return std::nullopt;
-    const qint64 to = minute.toSecsSinceEpoch();
-    const qint64 from =
-        std::max(previous.toSecsSinceEpoch() + 60, to - ReminderClock::kCatchUpWindowSecs + 60);
+    const qint64 to = minuteMSecs / 1000;
+    const qint64 from = std::max(*previousMSecs / 1000 + 60, to - ReminderClock::kCatchUpWindowSecs + 60);
     if (from >= to)
         return std::nullopt;
     std::vector<QDateTime> minutes;
@@ -85,10 +60,11 @@ std::optional<MinuteSpan> skippedMinutes(const QDateTime& previous, const QDateT
 } // namespace
 
 ReminderClock::ReminderClock(const WallClock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_timer(new QTimer(this)),
+    : QObject(parent), m_clock(clock), m_timer(new QTimer(this)), m_zone(new LocalZone(this)),
       m_alarms([]() -> const store::Alarms& { return store::AllAlarms(); })
 {
     m_timer->setObjectName(QStringLiteral("tmrClock"));
+    m_zone->setObjectName(QStringLiteral("zone"));
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &ReminderClock::onTimeout);
 }
@@ -107,7 +83,7 @@ void ReminderClock::start()
 {
     const qint64 now = m_clock.nowMSecsSinceEpoch();
     m_running = true;
-    m_startedMinuteMSecs = localMinuteOf(now).msecs;
+    m_startedMinuteMSecs = m_zone->minuteOf(now).startMSecs;
     if (now - *m_startedMinuteMSecs < 1000) // at second 00
         aimOnce(0);
     else
@@ -164,21 +140,33 @@ void ReminderClock::tick()
 {
     // The tick works in milliseconds since the epoch and turns them into local time once.
     // A timer may come a little early; the minute it was meant for is the nearest start.
-    const auto [minute, minuteMSecs] = localMinuteOf(m_clock.nowMSecsSinceEpoch() + 500);
-    if (minuteMSecs != m_lastMinuteMSecs) {
+    const LocalZone::Minute minute = m_zone->minuteOf(m_clock.nowMSecsSinceEpoch() + 500);
+    if (minute.startMSecs != m_lastMinuteMSecs) {
         // Minutes after the last tick (or after the minute the clock started in) had no tick.
         const std::optional<qint64> previousMSecs =
             m_lastMinuteMSecs ? m_lastMinuteMSecs : m_startedMinuteMSecs;
-        m_lastMinuteMSecs = minuteMSecs;
-        // The label's text is made only for a listener.
-        if (isSignalConnected(QMetaMethod::fromSignal(&ReminderClock::clockLabelChanged)))
-            emit clockLabelChanged(clockLabelText(minute));
+        m_lastMinuteMSecs = minute.startMSecs;
+        // The minute as a local date and time, and the label's text, are made only for a listener
+        // (and below for a reminder that may be due).
+        const bool labelShown = isSignalConnected(QMetaMethod::fromSignal(&ReminderClock::clockLabelChanged));
+        const bool tickHeard = isSignalConnected(QMetaMethod::fromSignal(&ReminderClock::ticked));
+        const QDateTime local = labelShown || tickHeard ? lastMinute() : QDateTime();
+        if (labelShown)
+            emit clockLabelChanged(clockLabelText(local));
         // With no minute between this one and the one before, there is nothing to catch up.
-        const bool gap = previousMSecs && minuteMSecs > *previousMSecs + kMinuteMSecs;
-        evaluate(minute, gap ? QDateTime::fromMSecsSinceEpoch(*previousMSecs) : QDateTime());
-        emit ticked(minute);
+        const bool gap = previousMSecs && minute.startMSecs > *previousMSecs + kMinuteMSecs;
+        evaluate(minute, gap ? previousMSecs : std::nullopt, local);
+        if (tickHeard)
+            emit ticked(local);
+        // From the first tick on, the zone is read again only when it changes.
+        m_zone->watch();
     }
-    scheduleNext(m_clock.nowMSecsSinceEpoch(), minuteMSecs);
+    scheduleNext(m_clock.nowMSecsSinceEpoch(), minute.startMSecs);
+}
+
+QDateTime ReminderClock::lastMinute() const
+{
+    return m_lastMinuteMSecs ? QDateTime::fromMSecsSinceEpoch(*m_lastMinuteMSecs) : QDateTime();
 }
 
 bool ReminderClock::hasFired(const QString& key, qint64 wallMinute) const
@@ -208,20 +196,34 @@ void ReminderClock::forgetOldFirings(qint64 current)
 
 void ReminderClock::evaluate(const QDateTime& minute, const QDateTime& previousMinute)
 {
+    LocalZone::Minute tested;
+    tested.startMSecs = minute.toMSecsSinceEpoch();
+    tested.julianDay = minute.date().toJulianDay();
+    tested.clockMinute = clockMinuteOf(minute);
+    evaluate(tested,
+             previousMinute.isValid() ? std::optional(previousMinute.toMSecsSinceEpoch()) : std::nullopt,
+             minute);
+}
+
+void ReminderClock::evaluate(const LocalZone::Minute& tickMinute, std::optional<qint64> previousMSecs,
+                             QDateTime minute)
+{
     // Every reminder is tested against the minute of the tick (and the minutes skipped before it),
     // and what is due is collected before anything fires, so slow work for one reminder never
     // makes another miss its minute.
     const store::Alarms& alarms = m_alarms();
     m_rules.refresh(alarms);
-    const qint64 current = wallMinute(minute);
+    const qint64 current = tickMinute.wallMinute();
     forgetOldFirings(current);
-    const std::optional<MinuteSpan> skipped = skippedMinutes(previousMinute, minute);
+    const std::optional<MinuteSpan> skipped = skippedMinutes(previousMSecs, tickMinute.startMSecs);
     // Only the rules filed under this clock minute can be due in it. Most minutes have none, and
-    // then the minute's stamp is not even made.
+    // then neither the minute's local date and time nor its stamp is made.
     const std::span<const int> candidates =
-        skipped ? std::span<const int>() : m_rules.candidates(clockMinuteOf(minute));
+        skipped ? std::span<const int>() : m_rules.candidates(tickMinute.clockMinute);
     if (!skipped && candidates.empty())
         return;
+    if (!minute.isValid())
+        minute = QDateTime::fromMSecsSinceEpoch(tickMinute.startMSecs);
     const DueRule::Minute tested(minute);
 
     std::vector<DueReminder> due;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/scheduler/DueTest.h"
+#include "app/scheduler/LocalZone.h"
 #include "app/store/Alarms.h"
 
 #include <QDateTime>
@@ -72,11 +73,15 @@ public:
     // slept) and the timer is aimed at the next minute start again. Does nothing when stopped.
     void wake();
 
+    // The start of the minute the last tick tested, in local time; nothing before the first tick.
+    QDateTime lastMinute() const;
+
     // The clock label: "Mar 7th 2026 7:05 PM", month name and day-half designators in the user's
     // language.
     static QString clockLabelText(const QDateTime& now, const QLocale& locale = QLocale());
 
 signals:
+    // Each tick's label text (made only while something listens).
     void clockLabelChanged(const QString& text);
     // After each tick's walk, with the minute that was tested.
     void ticked(const QDateTime& minute);
@@ -86,6 +91,9 @@ private slots:
 
 private:
     void tick();
+    // The walk of one minute; `local` is the same minute as a local date and time where one was
+    // made already, `previousMSecs` the minute tested before where minutes were skipped since.
+    void evaluate(const LocalZone::Minute& minute, std::optional<qint64> previousMSecs, QDateTime local);
     // Aims the timer at the next start of a minute after `nowMSecs`; the minute that began at
     // `minuteMSecs` marks where the clock's minutes start.
     void scheduleNext(qint64 nowMSecs, qint64 minuteMSecs);
@@ -97,6 +105,7 @@ private:
 
     const WallClock& m_clock;
     QTimer* m_timer; // tmrClock
+    LocalZone* m_zone;
     AlarmsProvider m_alarms;
     FireCallback m_fire;
     // The start of the last tick's minute, and of the minute in which start() was called, as

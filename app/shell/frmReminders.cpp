@@ -62,13 +62,6 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
 
     tmrClock = new scheduler::ReminderClock(m_wallClock, this);
     tmrClock->setObjectName(QStringLiteral("tmrClock"));
-    connect(tmrClock, &scheduler::ReminderClock::ticked, this, [this](const QDateTime& minute) {
-        m_clockMinute = minute;
-        // A tick in the tray makes and lays out no text: a hidden label takes it when the window
-        // shows.
-        if (lblTime && isVisible())
-            lblTime->setText(clockText());
-    });
 
     m_tray = new TrayIcon(this);
     connect(m_tray, &TrayIcon::used, this, &frmReminders::resetHoverDecorations);
@@ -555,14 +548,30 @@ bool frmReminders::event(QEvent* event)
 
 QString frmReminders::clockText() const
 {
-    return scheduler::ReminderClock::clockLabelText(m_clockMinute);
+    const QDateTime ticked = tmrClock->lastMinute();
+    return scheduler::ReminderClock::clockLabelText(ticked.isValid() ? ticked : m_clockMinute);
 }
 
 void frmReminders::showEvent(QShowEvent* event)
 {
     if (lblTime)
         lblTime->setText(clockText());
+    // Only a window on screen takes each tick's time: a tick in the tray makes and lays out no text.
+    if (!m_clockLabelLink) {
+        m_clockLabelLink = connect(tmrClock, &scheduler::ReminderClock::clockLabelChanged, this,
+                                   [this](const QString& text) {
+                                       if (lblTime)
+                                           lblTime->setText(text);
+                                   });
+    }
     QWidget::showEvent(event);
+}
+
+void frmReminders::hideEvent(QHideEvent* event)
+{
+    disconnect(m_clockLabelLink);
+    m_clockLabelLink = {};
+    QWidget::hideEvent(event);
 }
 
 void frmReminders::mouseMoveEvent(QMouseEvent* event)

@@ -147,6 +147,7 @@ protected:
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
@@ -185,7 +186,8 @@ private:
     QLabel* lblTime = nullptr;
     controls::HoverButton* cmbClose = nullptr;
     QString m_detailsText;
-    QDateTime m_clockMinute;
+    QDateTime m_clockMinute;                  // the label's time before the first tick
+    QMetaObject::Connection m_clockLabelLink; // while the window is on screen
 
     BalloonsFactory m_balloonsFactory;
     std::unique_ptr<Balloons> m_balloons;

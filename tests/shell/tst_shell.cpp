@@ -44,10 +44,15 @@ using shell::frmReminders;
 
 namespace {
 
+// Stands at 7:05:30 PM on March 7th 2026 unless a test moves it.
 class FixedClock : public scheduler::WallClock
 {
 public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 3, 7), QTime(19, 5, 30)); }
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& now) { m_now = now; }
+
+private:
+    QDateTime m_now = QDateTime(QDate(2026, 3, 7), QTime(19, 5, 30));
 };
 
 // Keeps every balloon the window asks for.
@@ -153,6 +158,7 @@ private slots:
     {
         m_balloons = std::make_shared<BalloonLog>();
         m_terminated = 0;
+        m_clock = FixedClock();
         platform::Registry::deleteKeyTree(platform::Hive::CurrentUser, QStringLiteral("Software"));
         QFile::remove(store::DataLocation::remindersFilePath());
         store::replaceAllAlarms(nullptr);
@@ -163,30 +169,33 @@ private slots:
         auto main = makeWindow();
         main->Form_Load();
         QVERIFY(!main->isVisible());
-        QCOMPARE(main->clockText(), scheduler::ReminderClock::clockLabelText(m_clock.now()));
-        const QDateTime nineOne = m_clock.now().addSecs(60);
-        const QDateTime nineTwo = m_clock.now().addSecs(120);
-        const QDateTime nineThree = m_clock.now().addSecs(180);
+        const QDateTime start = m_clock.now();
         const auto label = [](const QDateTime& minute) {
             return scheduler::ReminderClock::clockLabelText(minute);
         };
+        QCOMPARE(main->clockText(), label(start));
+        // The clock ticks `minutes` after the start.
+        const auto tickAfter = [&](int minutes) {
+            m_clock.set(start.addSecs(60 * minutes));
+            main->clockTimer()->wake();
+        };
         // A tick in the tray makes no label; the window shows the tick's time.
-        emit main->clockTimer()->ticked(nineOne);
+        tickAfter(1);
         QVERIFY(!main->timeLabel());
         main->show();
-        QCOMPARE(main->timeLabel()->text(), label(nineOne));
+        QCOMPARE(main->timeLabel()->text(), label(start.addSecs(60)));
         // While the window is open, each tick shows at once, and a later show keeps it.
-        emit main->clockTimer()->ticked(nineTwo);
-        QCOMPARE(main->timeLabel()->text(), label(nineTwo));
+        tickAfter(2);
+        QCOMPARE(main->timeLabel()->text(), label(start.addSecs(120)));
         main->hide();
         main->show();
-        QCOMPARE(main->timeLabel()->text(), label(nineTwo));
+        QCOMPARE(main->timeLabel()->text(), label(start.addSecs(120)));
         // A tick while hidden again leaves the label alone until the window shows.
         main->hide();
-        emit main->clockTimer()->ticked(nineThree);
-        QCOMPARE(main->timeLabel()->text(), label(nineTwo));
+        tickAfter(3);
+        QCOMPARE(main->timeLabel()->text(), label(start.addSecs(120)));
         main->show();
-        QCOMPARE(main->timeLabel()->text(), label(nineThree));
+        QCOMPARE(main->timeLabel()->text(), label(start.addSecs(180)));
     }
 
     void startUpSequence()
