@@ -303,16 +303,21 @@ double ussMiB(qint64 pid)
 
 void writeReminders(const QString& path, int count)
 {
-    // Reminders of every kind, with notifications.
+    // Reminders of every kind, with notifications, at every hour of the afternoon; all at one
+    // minute of the hour, half an hour from now, so that none falls due while the benchmark runs
+    // (an alert and its sound would be measured as idling).
+    const QString minute =
+        QStringLiteral("%1").arg((QTime::currentTime().minute() + 30) % 60, 2, 10, QLatin1Char('0'));
     store::Alarms alarms;
     alarms.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("Reminder number %1").arg(i);
-        alarms.Add(name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
-                   QString::number(1 + i % 4),
-                   QStringLiteral("%1-%2-2027 %3:15 PM").arg(1 + i % 12).arg(1 + i % 28).arg(1 + i % 12),
-                   QStringLiteral("/home/me/Sounds/bell%1.mp3;me%1@example.com;").arg(i),
-                   QStringLiteral("k") + name);
+        alarms.Add(
+            name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
+            QString::number(1 + i % 4),
+            QStringLiteral("%1-%2-2027 %3:%4 PM").arg(1 + i % 12).arg(1 + i % 28).arg(1 + i % 12).arg(minute),
+            QStringLiteral("/home/me/Sounds/bell%1.mp3;me%1@example.com;").arg(i),
+            QStringLiteral("k") + name);
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
