@@ -12,11 +12,12 @@
 // ready time is the median. Then both are started once more and run side by side: until just after
 // the next whole minute, when the program's clock has ticked for the first time (its first tick
 // reads every reminder's time once), then idle for five minutes (KELDRO_BENCH_IDLE_SECONDS) while
-// the CPU time and voluntary context switches of each are counted; their proportional set sizes are
-// read at the end, at one moment.
+// the CPU time and voluntary context switches of each are counted minute by minute; their
+// proportional set sizes are read at the end, at one moment.
 //
-// Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms, idle_wakeups_per_min, first_minute_cpu
-// ms (all the CPU time of the first part); ready_floor ms, pss_floor MiB, idle_cpu_floor_per_min ms,
+// Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms (the median minute), idle_cpu_mean_per_min
+// ms, idle_wakeups_per_min, first_minute_cpu ms (all the CPU time of the first part); ready_floor ms,
+// pss_floor MiB, idle_cpu_floor_per_min ms, idle_cpu_floor_mean_per_min ms,
 // idle_wakeups_floor_per_min, first_minute_cpu_floor ms; ready_ratio, pss_ratio,
 // idle_cpu_ratio (the program's figure over the floor's); startup_cpu_1000 and startup_cpu_floor ms
 // (the CPU time each used to start, less reliant on a quiet machine than the ready times); uss_idle,
@@ -49,6 +50,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -330,7 +332,8 @@ struct Figures
     double readyMs = 0;
     double pssMiB = 0;
     double ussMiB = 0;
-    double idleCpuMsPerMin = 0;
+    double idleCpuMsPerMin = 0;     // the median of the idle minutes
+    double idleCpuMeanMsPerMin = 0; // their mean
     double idleWakeupsPerMin = 0;
     double firstMinuteCpuMs = 0; // from ready and settled until just after the first whole minute
     double residentMiB = 0;
@@ -396,7 +399,9 @@ public:
 
     // Counts the CPU time of programs running side by side: first until just after the next whole
     // minute, when the program's clock has ticked, since its first tick reads every reminder's time
-    // once (the first minute's figure); then a whole idle period of `idleSeconds`. Then reads their
+    // once (the first minute's figure); then `idleSeconds` in whole minutes, each counted on its own
+    // (one wake-up of the minute's timer in each), and the median minute taken, so that a minute in
+    // which the shared machine held a program up does not stand for all of them. Then reads their
     // proportional set sizes at one moment, so that what they share with each other and with the
     // rest of the machine is divided alike for all of them.
     static void idle(const std::vector<Running*>& programs, int idleSeconds)
@@ -404,17 +409,31 @@ public:
         const QTime now = QTime::currentTime();
         const int toNextMinute = 60000 - (now.second() * 1000 + now.msec());
         const std::vector<IdleMeter> first = watch(programs, toNextMinute + 2000);
-        const std::vector<IdleMeter> meters = watch(programs, idleSeconds * 1000);
+        const int minutes = idleSeconds / 60;
+        std::vector<std::vector<double>> cpuMs(programs.size());
+        std::vector<qint64> wakeups(programs.size());
+        for (int minute = 0; minute < minutes; ++minute) {
+            const std::vector<IdleMeter> meters = watch(programs, 60000);
+            for (size_t i = 0; i < programs.size(); ++i) {
+                cpuMs[i].push_back(meters[i].cpuMs());
+                wakeups[i] += meters[i].wakeups();
+            }
+        }
         for (size_t i = 0; i < programs.size(); ++i) {
             Running& running = *programs[i];
             running.figures.firstMinuteCpuMs = first[i].cpuMs();
             running.figures.pssMiB = pssMiB(running.process->processId());
             running.figures.ussMiB = ussMiB(running.process->processId());
             keepMemoryMap(running);
-            if (idleSeconds > 0) {
-                const double perMinute = 60.0 / idleSeconds;
-                running.figures.idleCpuMsPerMin = meters[i].cpuMs() * perMinute;
-                running.figures.idleWakeupsPerMin = static_cast<double>(meters[i].wakeups()) * perMinute;
+            if (minutes > 0) {
+                std::vector<double> sorted = cpuMs[i];
+                std::sort(sorted.begin(), sorted.end());
+                const size_t middle = sorted.size() / 2;
+                running.figures.idleCpuMsPerMin =
+                    sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+                running.figures.idleCpuMeanMsPerMin =
+                    std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(minutes);
+                running.figures.idleWakeupsPerMin = static_cast<double>(wakeups[i]) / minutes;
             }
         }
     }
@@ -591,6 +610,8 @@ int main(int argc, char* argv[])
     bench::printFigure(QStringLiteral("ready_1000"), program.readyMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("pss_idle"), program.pssMiB, QStringLiteral("MiB"));
     bench::printFigure(QStringLiteral("idle_cpu_per_min"), program.idleCpuMsPerMin, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("idle_cpu_mean_per_min"), program.idleCpuMeanMsPerMin,
+                       QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("idle_wakeups_per_min"), program.idleWakeupsPerMin, QString());
     bench::printFigure(QStringLiteral("first_minute_cpu"), program.firstMinuteCpuMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("startup_cpu_1000"), program.startupCpuMs, QStringLiteral("ms"));
@@ -598,6 +619,8 @@ int main(int argc, char* argv[])
     bench::printFigure(QStringLiteral("startup_cpu_floor"), floor.startupCpuMs, QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("pss_floor"), floor.pssMiB, QStringLiteral("MiB"));
     bench::printFigure(QStringLiteral("idle_cpu_floor_per_min"), floor.idleCpuMsPerMin, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("idle_cpu_floor_mean_per_min"), floor.idleCpuMeanMsPerMin,
+                       QStringLiteral("ms"));
     bench::printFigure(QStringLiteral("idle_wakeups_floor_per_min"), floor.idleWakeupsPerMin, QString());
     bench::printFigure(QStringLiteral("first_minute_cpu_floor"), floor.firstMinuteCpuMs,
                        QStringLiteral("ms"));
