@@ -1,17 +1,21 @@
 #include "app/scheduler/LocalZone.h"
 
-#include <QDateTime>
+#include "app/scheduler/DueTest.h"
 
 namespace scheduler {
 
 LocalZone::Minute LocalZone::checkedMinuteOf(qint64 msecsSinceEpoch)
 {
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
+    return minuteOfTime(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch));
+}
+
+LocalZone::Minute LocalZone::minuteOfTime(const QDateTime& time)
+{
     const QTime clock = time.time();
     Minute minute;
-    minute.startMSecs = msecsSinceEpoch - (clock.second() * 1000 + clock.msec());
+    minute.startMSecs = time.toMSecsSinceEpoch() - (clock.second() * 1000 + clock.msec());
     minute.julianDay = time.date().toJulianDay();
-    minute.clockMinute = clock.hour() * 60 + clock.minute();
+    minute.clockMinute = clockMinuteOf(time);
     return minute;
 }
 

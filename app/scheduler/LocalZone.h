@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -41,6 +42,8 @@ public:
 
     // The same, read through Qt's own conversion, which checks the zone each time.
     static Minute checkedMinuteOf(qint64 msecsSinceEpoch);
+    // The minute a date and time falls in, as the date and time gives it.
+    static Minute minuteOfTime(const QDateTime& time);
 
 signals:
     // The watch saw the zone's file change: the next conversion reads the zone again.

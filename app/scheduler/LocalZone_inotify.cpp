@@ -17,8 +17,10 @@
 namespace scheduler {
 namespace {
 
-constexpr uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
-                                   IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// Of the folder: names made, removed or moved (a change of the content of any file in it, which
+// would wake the program for every file written there, is left to the watch of the zone's file).
+constexpr uint32_t kFolderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // Of the file the name leads to (through a link): a change of its content, or its removal, which
 // shows as a change of its link count.
 constexpr uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
@@ -34,8 +36,7 @@ qint64 floorDiv(qint64 value, qint64 divisor)
 struct LocalZone::Private
 {
     QByteArray zoneFile = QByteArrayLiteral("/etc/localtime");
-    QByteArray folder;
-    QByteArray name;
+    QByteArray name; // of the zone's file in its folder
     int fd = -1;
     int folderWatch = -1;
     int fileWatch = -1;
@@ -132,12 +133,12 @@ void LocalZone::watch()
     if (d->watching())
         return;
     const QFileInfo file(QFile::decodeName(d->zoneFile));
-    d->folder = QFile::encodeName(file.absolutePath());
+    const QByteArray folder = QFile::encodeName(file.absolutePath());
     d->name = QFile::encodeName(file.fileName());
     d->fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (d->fd < 0)
         return;
-    d->folderWatch = inotify_add_watch(d->fd, d->folder.constData(), kFolderEvents);
+    d->folderWatch = inotify_add_watch(d->fd, folder.constData(), kFolderEvents);
     if (d->folderWatch < 0) {
         d->stop();
         return;

@@ -18,7 +18,7 @@ constexpr qint64 kFiredMemoryMinutes = 3 * 24 * 60;
 // A wall-clock minute as a number, the same for both passes through a repeated hour.
 qint64 wallMinute(const QDateTime& minute)
 {
-    return minute.date().toJulianDay() * 1440 + clockMinuteOf(minute);
+    return LocalZone::minuteOfTime(minute).wallMinute();
 }
 
 constexpr qint64 kMinuteMSecs = 60000;
@@ -196,11 +196,7 @@ void ReminderClock::forgetOldFirings(qint64 current)
 
 void ReminderClock::evaluate(const QDateTime& minute, const QDateTime& previousMinute)
 {
-    LocalZone::Minute tested;
-    tested.startMSecs = minute.toMSecsSinceEpoch();
-    tested.julianDay = minute.date().toJulianDay();
-    tested.clockMinute = clockMinuteOf(minute);
-    evaluate(tested,
+    evaluate(LocalZone::minuteOfTime(minute),
              previousMinute.isValid() ? std::optional(previousMinute.toMSecsSinceEpoch()) : std::nullopt,
              minute);
 }
