@@ -148,8 +148,8 @@ private slots:
     {
         m_path = store::DataLocation::remindersFilePath();
         QDir folder = QFileInfo(m_path).dir();
-        for (const QString& name : folder.entryList(QDir::Files))
-            QFile::remove(folder.filePath(name));
+        QVERIFY(folder.removeRecursively());
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
     }
 
     void identitiesFileLiesBesideTheRemindersFile()
@@ -333,6 +333,25 @@ private slots:
         QCOMPARE(names(again), (QStringList{"Gym class", "Rent", "Walk"}));
         QVERIFY(again.idOfName(QStringLiteral("gym class")) == gym);
         QVERIFY(again.idOfName(QStringLiteral("Walk")) == walk);
+    }
+
+    // A folder has taken the file's place: a save can neither set it aside nor replace it, while
+    // the identities file beside it could still be written. It is not: the identities never go
+    // ahead of the reminders file.
+    void identitiesWaitForTheRemindersFile()
+    {
+        auto book = threeReminders();
+        const QByteArray identities = readAll(identitiesPath());
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir().mkpath(m_path));
+        QSignalSpy failed(book.get(), &ReminderBook::saveFailed);
+        QCOMPARE(book->rename(book->idOfName(QStringLiteral("Gym")), QStringLiteral("Gym class")),
+                 Result::SaveFailed);
+        QCOMPARE(book->add(reminder(QStringLiteral("Walk"))), Result::SaveFailed);
+        QCOMPARE(failed.size(), 2);
+        QCOMPARE(readAll(identitiesPath()), identities);
+        QVERIFY(QFileInfo(m_path).isDir());
+        QVERIFY(QDir(m_path).removeRecursively());
     }
 
     void identitiesSurviveEditsRenamesAndRestarts()
