@@ -10,6 +10,7 @@
 #include "app/scheduler/ReminderClock.h"
 #include "app/scheduler/ReminderFiring.h"
 #include "app/scheduler/WallClock.h"
+#include "app/store/ReminderBook.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Heartbeat.h"
 #include "bench/support/LoopbackService.h"
@@ -67,10 +68,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    store::Alarms alarms;
-    alarms.Add(QStringLiteral("Team meeting"), QStringLiteral("Room 4, bring the figures"),
-               QStringLiteral("2"), QStringLiteral("03-7-2026 7:05 PM"),
-               QStringLiteral("boss@example.com;5551234567@txt.example.net;me@example.com;"));
+    store::ReminderBook book(root.filePath(QStringLiteral("reminders/Reminders.xml")));
+    book.add(store::Alarm(QStringLiteral("Team meeting"), QStringLiteral("Room 4, bring the figures"),
+                          QStringLiteral("2"), QStringLiteral("03-7-2026 7:05 PM"),
+                          QStringLiteral("boss@example.com;5551234567@txt.example.net;me@example.com;")));
     FixedClock clock;
     clock.at = QDateTime(QDate(2026, 3, 7), QTime(19, 5));
 
@@ -89,8 +90,7 @@ int main(int argc, char* argv[])
     // One tick of a fresh clock (one that already fired in this minute would not fire again),
     // serving events until the reminder has fired.
     const auto fireOnce = [&] {
-        scheduler::ReminderClock tmrClock(clock);
-        tmrClock.setAlarmsProvider([&]() -> const store::Alarms& { return alarms; });
+        scheduler::ReminderClock tmrClock(clock, book);
         tmrClock.setFireCallback(firing.fireCallback());
         QEventLoop loop;
         QObject::connect(&firing, &scheduler::ReminderFiring::reminderFired, &loop, &QEventLoop::quit);
