@@ -1,11 +1,13 @@
 #include "app/store/IdentitiesFile.h"
 
+#include "app/store/FreedMemory.h"
 #include "app/store/KeyIndex.h"
 #include "app/store/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <optional>
 
 namespace store {
@@ -14,15 +16,7 @@ using CompactText::TextRef;
 
 namespace {
 
-// One line of the file: an identity and where its name lies in the decoded text.
-struct Entry
-{
-    ReminderId id;
-    qsizetype begin = 0;
-    qsizetype size = 0;
-};
-
-// Identities seen so far: open addressing over the identities' own bits, which are random.
+// Identities given so far: open addressing over the identities' own bits, which are random.
 class IdentitySet
 {
 public:
@@ -72,76 +66,163 @@ private:
     size_t m_count = 0;
 };
 
-int hexDigit(char16_t c)
+int hexDigit(char c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-// Reads the escaped name from `from` to `end` over itself (a name never grows by unescaping) and
-// returns its length; nothing when an escape is not one the writer makes.
-std::optional<qsizetype> unescapeInPlace(QChar* from, const QChar* end)
+// One line of the file: an identity and its name as written (UTF-8, with escapes).
+struct Line
 {
-    QChar* out = from;
-    for (const QChar* in = from; in < end;) {
-        if (*in != QLatin1Char('\\')) {
-            *out++ = *in++;
-            continue;
+    ReminderId id;
+    const char* name = nullptr;
+    const char* end = nullptr;
+    // Only ASCII and no escape: the written bytes are the name's characters.
+    bool plain() const
+    {
+        for (const char* p = name; p < end; ++p) {
+            if (static_cast<unsigned char>(*p) >= 0x80 || *p == '\\')
+                return false;
         }
-        if (end - in >= 2 && in[1] == QLatin1Char('\\')) {
-            *out++ = QLatin1Char('\\');
-            in += 2;
-            continue;
-        }
-        if (end - in < 6 || in[1] != QLatin1Char('u'))
-            return std::nullopt;
-        int unit = 0;
-        for (int i = 2; i < 6; ++i) {
-            const int digit = hexDigit(in[i].unicode());
-            if (digit < 0)
-                return std::nullopt;
-            unit = unit << 4 | digit;
-        }
-        *out++ = QChar(char16_t(unit));
-        in += 6;
+        return true;
     }
-    return out - from;
+};
+
+// The lines of a document after its first line, one at a time.
+class LineReader
+{
+public:
+    LineReader(const char* begin, const char* end) : m_at(begin), m_end(end) {}
+    bool atEnd() const { return m_at >= m_end; }
+    // The next line; its identity is null when the line is not one the writer makes. A last line
+    // without its line end is read as far as it goes.
+    Line next()
+    {
+        const char* lineEnd = static_cast<const char*>(std::memchr(m_at, '\n', size_t(m_end - m_at)));
+        if (!lineEnd)
+            lineEnd = m_end;
+        Line line;
+        if (lineEnd - m_at >= 17 && m_at[16] == '\t') {
+            quint64 value = 0;
+            bool hex = true;
+            for (int i = 0; i < 16 && hex; ++i) {
+                const char c = m_at[i];
+                hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                value = value << 4 | quint64(hex ? hexDigit(c) : 0);
+            }
+            if (hex)
+                line = {ReminderId(value), m_at + 17, lineEnd};
+        }
+        m_at = lineEnd + 1;
+        return line;
+    }
+
+private:
+    const char* m_at;
+    const char* m_end;
+};
+
+// Decodes a written name, handing each UTF-16 unit to `unit`, which may stop the walk by returning
+// false. False when the walk was stopped or the name is not one the writer makes (a byte sequence
+// that is not UTF-8, an escape of another kind).
+template <typename Unit>
+bool decodeName(const Line& line, Unit unit)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(line.name);
+    const auto* end = reinterpret_cast<const unsigned char*>(line.end);
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c == '\\') {
+            if (end - p >= 2 && p[1] == '\\') {
+                if (!unit(u'\\'))
+                    return false;
+                p += 2;
+                continue;
+            }
+            if (end - p < 6 || p[1] != 'u')
+                return false;
+            int value = 0;
+            for (int i = 2; i < 6; ++i) {
+                const int digit = hexDigit(char(p[i]));
+                if (digit < 0)
+                    return false;
+                value = value << 4 | digit;
+            }
+            if (!unit(char16_t(value)))
+                return false;
+            p += 6;
+            continue;
+        }
+        if (c < 0x80) {
+            if (!unit(char16_t(c)))
+                return false;
+            ++p;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and what lies beyond Unicode are not UTF-8.
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        if (code >= 0x10000) {
+            if (!unit(QChar::highSurrogate(code)) || !unit(QChar::lowSurrogate(code)))
+                return false;
+        } else if (!unit(char16_t(code))) {
+            return false;
+        }
+        p += length;
+    }
+    return true;
 }
 
-// The lines of the file, their names decoded into `text`. None when the file is missing, too
-// large or not of this kind.
-std::vector<Entry> readEntries(const QString& path, QString& text)
+// The line names the reminder of that name, character for character.
+bool namesExactly(const Line& line, TextRef name)
 {
-    QFile file(path);
-    if (file.size() > IdentitiesFile::kMaxFileBytes || !file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith(IdentitiesFile::kHeader))
-        return {};
-    text = QString::fromUtf8(QByteArrayView(bytes).sliced(IdentitiesFile::kHeader.size()));
-    std::vector<Entry> entries;
-    entries.reserve(size_t(bytes.count('\n')));
-    QChar* const data = text.data();
-    const qsizetype size = text.size();
-    for (qsizetype line = 0; line < size;) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), line);
-        if (end < 0)
-            end = size; // the last line cut short: read as far as it goes
-        const qsizetype next = end + 1;
-        if (end - line >= 17 && data[line + 16] == QLatin1Char('\t')) {
-            const ReminderId id = ReminderId::fromString(QStringView(data + line, 16));
-            const std::optional<qsizetype> length = unescapeInPlace(data + line + 17, data + end);
-            if (!id.isNull() && length)
-                entries.push_back({id, line + 17, *length});
-        }
-        line = next;
-    }
-    return entries;
+    if (!name.wide && line.plain())
+        return line.end - line.name == name.size &&
+               (name.size == 0 || std::memcmp(line.name, name.data, size_t(name.size)) == 0);
+    qsizetype at = 0;
+    return decodeName(line, [&](char16_t unit) { return at < name.size && name.at(at++) == unit; }) &&
+           at == name.size;
+}
+
+// The line's name as text; nothing when it is not one the writer makes.
+std::optional<QString> nameOf(const Line& line)
+{
+    QString name;
+    name.reserve(line.end - line.name);
+    if (!decodeName(line, [&](char16_t unit) {
+            name.append(QChar(unit));
+            return true;
+        }))
+        return std::nullopt;
+    return name;
 }
 
 void appendHex(QByteArray& out, quint64 value)
@@ -206,52 +287,71 @@ QString IdentitiesFile::pathBeside(const QString& remindersPath)
 
 IdentitiesFile::Assignment IdentitiesFile::assign(const Alarms& alarms) const
 {
-    QString text;
-    std::vector<Entry> entries = readEntries(m_path, text);
-    const auto nameOf = [&](const Entry& entry) { return QStringView(text).sliced(entry.begin, entry.size); };
+    QByteArray bytes;
+    QFile file(m_path);
+    if (file.size() <= kMaxFileBytes && file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    file.close();
+    Assignment result = assign(std::move(bytes), alarms);
+    // The file's text and the look-ups are gone; a long list leaves much freed memory.
+    if (alarms.Count() >= kManyReminders)
+        returnFreedMemory();
+    return result;
+}
 
-    // An identity listed twice names nothing: the later lines lose theirs.
-    IdentitySet taken(entries.size());
-    for (Entry& entry : entries) {
-        if (!taken.insert(entry.id))
-            entry.id = ReminderId();
-    }
-
+IdentitiesFile::Assignment IdentitiesFile::assign(QByteArray document, const Alarms& alarms)
+{
     Assignment result;
-    result.inStep = entries.size() == size_t(alarms.Count());
     result.ids.reserve(size_t(alarms.Count()));
+    const bool ours = document.startsWith(kHeader);
+    const char* const begin = document.constData() + (ours ? kHeader.size() : document.size());
+    const char* const end = document.constData() + document.size();
+    // No two reminders get one identity: a line that gives one a second time gives none.
+    IdentitySet given(size_t(alarms.Count()));
+
     // Written by the program, the file lists the reminders in the order of the reminders file, so
-    // each line is first compared with the reminder in its place; the names are looked up only for
-    // a reminder that is not there.
-    std::optional<KeyIndex> byName;
-    size_t position = 0;
+    // each line is compared with the reminder in its place; the names are looked up only for the
+    // reminders that are not.
+    std::vector<qsizetype> notInPlace;
+    LineReader reader(begin, end);
+    qsizetype position = 0;
     for (const AlarmPtr& alarm : alarms) {
-        const TextRef name = alarm->nameRef();
         ReminderId id;
-        if (position < entries.size() && CompactText::equal(name, TextRef::of(nameOf(entries[position]))))
-            id = entries[position].id;
-        if (id.isNull()) {
-            result.inStep = false;
-            if (!byName && !entries.empty()) {
-                byName.emplace();
-                byName->reserve(qsizetype(entries.size()));
-                for (const Entry& entry : entries) {
-                    // A name listed twice keeps the identity of its first line.
-                    if (!byName->append(nameOf(entry)))
-                        byName->appendUnkeyed();
-                }
-            }
-            const qsizetype listed = byName ? byName->find(alarm->AlarmName()) : -1;
-            if (listed >= 0)
-                id = entries[size_t(listed)].id;
+        if (!reader.atEnd()) {
+            const Line line = reader.next();
+            if (!line.id.isNull() && namesExactly(line, alarm->nameRef()) && given.insert(line.id))
+                id = line.id;
         }
-        if (id.isNull()) {
-            do
-                id = ReminderId::generate();
-            while (!taken.insert(id));
-        }
+        if (id.isNull())
+            notInPlace.push_back(position);
         result.ids.push_back(id);
         ++position;
+    }
+    result.inStep = notInPlace.empty() && reader.atEnd();
+
+    if (!notInPlace.empty() && ours) {
+        // The lines by name (letter case not counting); a name listed twice keeps its first line.
+        KeyIndex byName;
+        std::vector<ReminderId> idOfLine;
+        for (LineReader all(begin, end); !all.atEnd();) {
+            const Line line = all.next();
+            const std::optional<QString> name = line.id.isNull() ? std::nullopt : nameOf(line);
+            if (name && byName.append(*name))
+                idOfLine.push_back(line.id);
+        }
+        for (qsizetype at : notInPlace) {
+            const qsizetype listed = byName.find(alarms.Item(at + 1)->AlarmName());
+            if (listed >= 0 && given.insert(idOfLine[size_t(listed)]))
+                result.ids[size_t(at)] = idOfLine[size_t(listed)];
+        }
+    }
+    for (qsizetype at : notInPlace) {
+        ReminderId& id = result.ids[size_t(at)];
+        while (id.isNull()) {
+            id = ReminderId::generate();
+            if (!given.insert(id))
+                id = ReminderId();
+        }
     }
     return result;
 }

@@ -47,6 +47,8 @@ public:
     // new one. A file that is missing, damaged or of another kind keeps none; a line that cannot be
     // read, a name listed twice and an identity listed twice keep none for what they name.
     Assignment assign(const Alarms& alarms) const;
+    // The same from the file's whole content.
+    static Assignment assign(QByteArray document, const Alarms& alarms);
 
     // Writes the identities of the collection's reminders, given in its order. False when the file
     // could not be written; it is then as it was.
@@ -56,6 +58,9 @@ public:
     static QByteArray document(const Alarms& alarms, const std::vector<ReminderId>& ids);
 
 private:
+    // From this many reminders on, the memory an assignment used is handed back to the system.
+    static constexpr qint32 kManyReminders = 10000;
+
     QString m_path;
 };
 
