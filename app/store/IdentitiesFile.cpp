@@ -379,7 +379,12 @@ QByteArray IdentitiesFile::document(const Alarms& alarms, const std::vector<Remi
 
 bool IdentitiesFile::write(const Alarms& alarms, const std::vector<ReminderId>& ids)
 {
-    if (!SafeSave::writeAtomically(m_path, document(alarms, ids)))
+    return write(document(alarms, ids));
+}
+
+bool IdentitiesFile::write(const QByteArray& document)
+{
+    if (!SafeSave::writeAtomically(m_path, document))
         return false;
     SafeSave::clearLeftoverTemporaries(m_path, kHeader);
     return true;

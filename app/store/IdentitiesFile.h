@@ -53,6 +53,8 @@ public:
     // Writes the identities of the collection's reminders, given in its order. False when the file
     // could not be written; it is then as it was.
     bool write(const Alarms& alarms, const std::vector<ReminderId>& ids);
+    // Writes a whole file made by document().
+    bool write(const QByteArray& document);
 
     // The whole file for the collection and its identities.
     static QByteArray document(const Alarms& alarms, const std::vector<ReminderId>& ids);

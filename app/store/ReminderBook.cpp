@@ -10,7 +10,10 @@ ReminderBook::ReminderBook(const QString& remindersPath, QObject* parent)
 {
 }
 
-ReminderBook::~ReminderBook() = default;
+ReminderBook::~ReminderBook()
+{
+    writeIdentities();
+}
 
 ReminderId ReminderBook::idAt(qsizetype position) const
 {
@@ -40,6 +43,8 @@ ReminderId ReminderBook::idOfName(const QString& name) const
 
 RemindersFile::LoadStatus ReminderBook::reload()
 {
+    // The identities of the last save are what the file's names are looked up in.
+    writeIdentities();
     RemindersFile::LoadResult loaded = m_file.load();
     IdentitiesFile::Assignment identities;
     // Identities are read for a file that could be read; any other leaves the identities file alone.
@@ -51,8 +56,7 @@ RemindersFile::LoadStatus ReminderBook::reload()
     m_ids = std::move(identities.ids);
     m_identitiesOutOfStep = !identities.inStep;
     // Reminders new to the identities file keep the identities they got now at the next load.
-    if (m_identitiesOutOfStep && m_identities.write(*m_alarms, m_ids))
-        m_identitiesOutOfStep = false;
+    identitiesFollowTheFile();
     emit reloaded(loaded.status);
     return loaded.status;
 }
@@ -63,12 +67,41 @@ ReminderBook::Result ReminderBook::save()
         emit saveFailed(RemindersFile::saveFailedMessage());
         return Result::SaveFailed;
     }
-    // The identities follow the reminders file, never go ahead of it: a save that failed leaves
-    // both as they were, in step with each other.
-    if (m_identitiesOutOfStep && m_identities.write(*m_alarms, m_ids))
-        m_identitiesOutOfStep = false;
+    // Only after a save: one that failed leaves both files as they were, in step with each other.
+    identitiesFollowTheFile();
     emit saved();
     return Result::Saved;
+}
+
+void ReminderBook::identitiesFollowTheFile()
+{
+    if (!m_identitiesOutOfStep)
+        return;
+    // Taken now, from the reminders as the file holds them: a later change whose save fails
+    // cannot slip into it.
+    m_identitiesToWrite = IdentitiesFile::document(*m_alarms, m_ids);
+    m_identitiesOutOfStep = false;
+    if (m_writeQueued)
+        return;
+    m_writeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_writeQueued = false;
+            writeIdentities();
+        },
+        Qt::QueuedConnection);
+}
+
+void ReminderBook::writeIdentities()
+{
+    if (!m_identitiesToWrite)
+        return;
+    const QByteArray document = std::move(*m_identitiesToWrite);
+    m_identitiesToWrite.reset();
+    // Not written: tried again after the next save.
+    if (!m_identities.write(document))
+        m_identitiesOutOfStep = true;
 }
 
 ReminderBook::Result ReminderBook::add(Alarm fields, ReminderId* added)

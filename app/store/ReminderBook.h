@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -20,9 +21,12 @@ namespace store {
 // book until the next reload and is announced through saveFailed; the book itself shows nothing.
 //
 // Every reminder has an identity that survives edits, renames and restarts. The identities are kept
-// beside the reminders file (IdentitiesFile), tied to the reminders' names, and written after each
-// save that changed which names the book holds or their order; a reminder written into the file by
-// hand gets one when it is loaded.
+// beside the reminders file (IdentitiesFile), tied to the reminders' names; a reminder written into
+// the file by hand gets one when it is loaded. They follow the reminders file, never go ahead of
+// it: after a save (or a load) that changed which names the file holds or their order, the
+// identities of the file as it now is are written once the program is back in its event loop, so
+// that a change costs the user the wait for one file, not two; a reload and the book's end write
+// them at once.
 class ReminderBook : public QObject
 {
     Q_OBJECT
@@ -100,6 +104,9 @@ signals:
 private:
     Result save();
     Result putInPlace(qsizetype position, Alarm fields, Place place);
+    // The reminders file holds what the book holds: its identities are to be written.
+    void identitiesFollowTheFile();
+    void writeIdentities();
 
     RemindersFile m_file;
     IdentitiesFile m_identities;
@@ -107,6 +114,9 @@ private:
     std::vector<ReminderId> m_ids; // of each position
     // The identities file no longer lists the book's names in their order.
     bool m_identitiesOutOfStep = false;
+    // The identities file for the reminders file as last saved or loaded, waiting to be written.
+    std::optional<QByteArray> m_identitiesToWrite;
+    bool m_writeQueued = false;
 };
 
 } // namespace store

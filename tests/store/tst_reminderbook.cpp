@@ -140,6 +140,7 @@ class TestReminderBook : public QObject
         writeByHand(m_path, {QStringLiteral("Dentist"), QStringLiteral("Gym"), QStringLiteral("Rent")});
         auto book = std::make_unique<ReminderBook>(m_path);
         [&] { QCOMPARE(book->reload(), Status::Loaded); }();
+        QCoreApplication::processEvents(); // the identities given at the load are written
         return book;
     }
 
@@ -297,6 +298,7 @@ private slots:
         QCOMPARE(distinct.size(), book->count());
         QVERIFY(!distinct.contains(0));
         // And they are what the next start finds.
+        QCoreApplication::processEvents();
         ReminderBook restarted(m_path);
         restarted.reload();
         QCOMPARE(restarted.ids(), book->ids());
@@ -328,6 +330,7 @@ private slots:
         // The next change that can be saved saves them all, with their identities.
         const ReminderId walk = book->idOfName(QStringLiteral("Walk"));
         QCOMPARE(book->remove(book->idOfName(QStringLiteral("Dentist"))), Result::Saved);
+        QCoreApplication::processEvents();
         ReminderBook again(m_path);
         again.reload();
         QCOMPARE(names(again), (QStringList{"Gym class", "Rent", "Walk"}));
@@ -354,6 +357,31 @@ private slots:
         QVERIFY(QDir(m_path).removeRecursively());
     }
 
+    // A change waits for one file only: its identities are written once the program is back in
+    // its event loop, or when the book ends, and they are those of the file as last saved.
+    void identitiesAreWrittenAfterTheChange()
+    {
+        auto book = threeReminders();
+        ReminderId walk;
+        QCOMPARE(book->add(reminder(QStringLiteral("Walk")), &walk), Result::Saved);
+        QVERIFY(!readAll(identitiesPath()).contains("\tWalk\n"));
+        // A later change that cannot be saved does not reach the identities.
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(QDir().mkpath(m_path));
+        QCOMPARE(book->rename(walk, QStringLiteral("Run")), Result::SaveFailed);
+        QCoreApplication::processEvents();
+        const QByteArray written = readAll(identitiesPath());
+        QVERIFY(written.contains(walk.toString().toLatin1() + "\tWalk\n"));
+        QVERIFY(!written.contains("Run"));
+        QVERIFY(QDir(m_path).removeRecursively());
+
+        // Saved again, and the book ends before the event loop comes round: written all the same.
+        QCOMPARE(book->rename(walk, QStringLiteral("Run")), Result::Saved);
+        QVERIFY(!readAll(identitiesPath()).contains("Run"));
+        book.reset();
+        QVERIFY(readAll(identitiesPath()).contains(walk.toString().toLatin1() + "\tRun\n"));
+    }
+
     void identitiesSurviveEditsRenamesAndRestarts()
     {
         ReminderBook book(m_path);
@@ -373,6 +401,7 @@ private slots:
         QCOMPARE(book.replace(rent, reminder(QStringLiteral("Pay the rent"))), Result::Saved);
 
         // The program starts again.
+        QCoreApplication::processEvents();
         ReminderBook restarted(m_path);
         QSignalSpy reloaded(&restarted, &ReminderBook::reloaded);
         QCOMPARE(restarted.reload(), Status::Loaded);
@@ -398,6 +427,7 @@ private slots:
         book.add(reminder(QStringLiteral("Rent")));
         const std::vector<ReminderId> first = book.ids();
 
+        QCoreApplication::processEvents();
         // Edited by hand: one added, the order changed, a name's letter case changed, one removed.
         writeByHand(m_path, {QStringLiteral("rent"), QStringLiteral("Yoga"), QStringLiteral("Dentist")});
         const QByteArray edited = readAll(m_path);
@@ -413,6 +443,7 @@ private slots:
         QVERIFY(!later.changedOutside());
 
         // The next load finds the same ones; a reminder that came back by hand is a new one.
+        QCoreApplication::processEvents();
         writeByHand(m_path, {QStringLiteral("rent"), QStringLiteral("Yoga"), QStringLiteral("Dentist"),
                              QStringLiteral("Gym")});
         ReminderBook third(m_path);
@@ -447,6 +478,7 @@ private slots:
         ReminderId other;
         QCOMPARE(book.add(reminder(QStringLiteral("Other")), &other), Result::Saved);
         QCOMPARE(book.add(reminder(name), &before), Result::Saved);
+        QCoreApplication::processEvents();
         const QByteArray identities = readAll(identitiesPath());
         // One line a reminder, whatever its name holds.
         QCOMPARE(identities.count('\n'), 3);
@@ -566,6 +598,7 @@ private slots:
         QCOMPARE(readAll(m_path), reminders);
         QVERIFY(!book.changedOutside());
         // The identities given now are the ones found at the next start.
+        QCoreApplication::processEvents();
         ReminderBook next(m_path);
         next.reload();
         QCOMPARE(next.ids(), book.ids());
