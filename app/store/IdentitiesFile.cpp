@@ -16,6 +16,15 @@ using CompactText::TextRef;
 
 namespace {
 
+inline void prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 // Identities given so far: open addressing over the identities' own bits, which are random.
 class IdentitySet
 {
@@ -41,13 +50,20 @@ public:
         ++m_count;
         return true;
     }
+    // Fetches the part of the table where the identity goes, ahead of its insert(): a long run of
+    // inserts then waits for memory once rather than once each.
+    void prepare(ReminderId id) const { prefetch(&m_slots[firstSlot(id.value())]); }
 
 private:
+    size_t firstSlot(quint64 value) const
+    {
+        // Identities written by hand need not be random: their bits are mixed first.
+        return size_t((value * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
+    }
     quint64& slotOf(quint64 value)
     {
         const size_t mask = m_slots.size() - 1;
-        // Identities written by hand need not be random: their bits are mixed first.
-        size_t at = size_t((value * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        size_t at = firstSlot(value);
         while (m_slots[at] != 0 && m_slots[at] != value)
             at = (at + 1) & mask;
         return m_slots[at];
@@ -306,28 +322,36 @@ IdentitiesFile::Assignment IdentitiesFile::assign(QByteArray document, const Ala
     const bool ours = document.startsWith(kHeader);
     const char* const begin = document.constData() + (ours ? kHeader.size() : document.size());
     const char* const end = document.constData() + document.size();
-    // No two reminders get one identity: a line that gives one a second time gives none.
-    IdentitySet given(size_t(alarms.Count()));
 
     // Written by the program, the file lists the reminders in the order of the reminders file, so
     // each line is compared with the reminder in its place; the names are looked up only for the
     // reminders that are not.
-    std::vector<qsizetype> notInPlace;
     LineReader reader(begin, end);
-    qsizetype position = 0;
     for (const AlarmPtr& alarm : alarms) {
         ReminderId id;
         if (!reader.atEnd()) {
             const Line line = reader.next();
-            if (!line.id.isNull() && namesExactly(line, alarm->nameRef()) && given.insert(line.id))
+            if (!line.id.isNull() && namesExactly(line, alarm->nameRef()))
                 id = line.id;
         }
-        if (id.isNull())
-            notInPlace.push_back(position);
         result.ids.push_back(id);
-        ++position;
     }
-    result.inStep = notInPlace.empty() && reader.atEnd();
+    result.inStep = reader.atEnd();
+
+    // No two reminders get one identity: a line that gives one a second time gives none.
+    IdentitySet given(result.ids.size());
+    std::vector<qsizetype> notInPlace;
+    constexpr size_t kAhead = 16;
+    for (size_t position = 0; position < result.ids.size(); ++position) {
+        if (position + kAhead < result.ids.size())
+            given.prepare(result.ids[position + kAhead]);
+        ReminderId& id = result.ids[position];
+        if (!given.insert(id)) {
+            id = ReminderId();
+            notInPlace.push_back(qsizetype(position));
+        }
+    }
+    result.inStep = result.inStep && notInPlace.empty();
 
     if (!notInPlace.empty() && ours) {
         // The lines by name (letter case not counting); a name listed twice keeps its first line.
