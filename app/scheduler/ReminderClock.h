@@ -30,9 +30,9 @@ struct DueTime
 // after start(), then one at the start of every minute of the wall clock (each tick is scheduled
 // for the next minute start, so the ticks never drift). Each tick refreshes the clock label and
 // tests every reminder of the book, in collection order, against the minute of the tick; every due
-// reminder is handed to the fire callback with its identity and a copy of its fields. A reminder fires at most once for a given
-// date and clock minute while the program runs, so a clock set back, or the repeated hour at the
-// end of daylight-saving time, does not fire it twice.
+// reminder is handed to the fire callback with its identity and a copy of its fields. A reminder
+// fires at most once for a given date and clock minute while the program runs, so a clock set back,
+// or the repeated hour at the end of daylight-saving time, does not fire it twice.
 //
 // Minutes in which no tick came (the computer asleep, the clock set forward, a tick held up past
 // its minute) are caught up by the next tick: every reminder due in a skipped minute of the last

@@ -256,8 +256,8 @@ void appendEscapedUnit(QByteArray& out, char16_t unit)
 {
     out.append("\\u", 2);
     static constexpr char kDigits[] = "0123456789abcdef";
-    const char digits[4] = {kDigits[(unit >> 12) & 0xF], kDigits[(unit >> 8) & 0xF], kDigits[(unit >> 4) & 0xF],
-                            kDigits[unit & 0xF]};
+    const char digits[4] = {kDigits[(unit >> 12) & 0xF], kDigits[(unit >> 8) & 0xF],
+                            kDigits[(unit >> 4) & 0xF], kDigits[unit & 0xF]};
     out.append(digits, 4);
 }
 

@@ -105,7 +105,8 @@ int main(int argc, char* argv[])
         FixedClock clock;
         ReminderClock reminderClock(clock, *book);
         int fired = 0;
-        reminderClock.setFireCallback([&](store::ReminderId, const store::Alarm&, const DueTime&) { ++fired; });
+        reminderClock.setFireCallback(
+            [&](store::ReminderId, const store::Alarm&, const DueTime&) { ++fired; });
         QDateTime minute(QDate(2027, 3, 1), QTime(0, 0));
         reminderClock.evaluate(minute); // the first tick reads every time text once
         const double ms = bench::medianMs(count >= 100000 ? 201 : 1001, [&] {

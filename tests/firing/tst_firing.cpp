@@ -496,9 +496,10 @@ void TestFiring::silentServiceHoldsNoAlertBack()
     RecordingAlert alert(*m_log, &dorlisk);
     scheduler::ReminderFiring firing(alert, *m_sender, *m_media);
     QStringList order; // what the firing reported, with the sends still out at that moment
-    connect(&firing, &scheduler::ReminderFiring::reminderFired, this, [&](store::ReminderId, const QString& name) {
-        order << QStringLiteral("alert %1, sends out: %2").arg(name).arg(m_sender->pending());
-    });
+    connect(&firing, &scheduler::ReminderFiring::reminderFired, this,
+            [&](store::ReminderId, const QString& name) {
+                order << QStringLiteral("alert %1, sends out: %2").arg(name).arg(m_sender->pending());
+            });
     connect(&firing, &scheduler::ReminderFiring::alertMarked, this,
             [&](store::ReminderId, const QString& name) { order << QStringLiteral("marked %1").arg(name); });
     connect(&firing, &scheduler::ReminderFiring::entriesDone, this,
@@ -603,7 +604,8 @@ void TestFiring::lateAlertSaysWhenItWasDue()
     RecordingAlert alert(*m_log);
     scheduler::ReminderFiring firing(alert, *m_sender, *m_media);
     firing.FireReminder(
-        store::ReminderId(1), store::Alarm(QStringLiteral("Pills"), description, QStringLiteral("2"), QString(), QString()),
+        store::ReminderId(1),
+        store::Alarm(QStringLiteral("Pills"), description, QStringLiteral("2"), QString(), QString()),
         scheduler::DueTime{due, tick});
     QCOMPARE(firing.pending(), 0);
     QCOMPARE(m_log->events(), QStringList{QStringLiteral("alert Pills / %1 / no error").arg(shown)});

@@ -208,8 +208,8 @@ private slots:
         QVERIFY(writeFile(zoneFile, "New York"));
         useZone("America/New_York");
         store::ReminderBook book(folder.filePath(QStringLiteral("Reminders.xml")));
-        QCOMPARE(book.add(store::Alarm(QStringLiteral("Croissant"), QStringLiteral("msg"), QStringLiteral("2"),
-                                       QStringLiteral("06-1-2026 9:05 AM"), {})),
+        QCOMPARE(book.add(store::Alarm(QStringLiteral("Croissant"), QStringLiteral("msg"),
+                                       QStringLiteral("2"), QStringLiteral("06-1-2026 9:05 AM"), {})),
                  store::ReminderBook::Result::Saved);
         StandingClock wallClock;
         ReminderClock clock(wallClock, book);

@@ -116,9 +116,10 @@ private:
     std::unique_ptr<ReminderClock> makeClock()
     {
         auto clock = std::make_unique<ReminderClock>(m_clock, m_book);
-        clock->setFireCallback([this](store::ReminderId id, const store::Alarm& snapshot, const DueTime& due) {
-            m_fired.push_back({id, snapshot.AlarmName(), m_clock.now(), due});
-        });
+        clock->setFireCallback(
+            [this](store::ReminderId id, const store::Alarm& snapshot, const DueTime& due) {
+                m_fired.push_back({id, snapshot.AlarmName(), m_clock.now(), due});
+            });
         return clock;
     }
 
@@ -278,12 +279,13 @@ private slots:
             add(QStringLiteral("Second"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:00 AM"));
         add(QStringLiteral("Third"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:01 AM"));
         auto clock = makeClock();
-        clock->setFireCallback([this](store::ReminderId id, const store::Alarm& snapshot, const DueTime& due) {
-            m_fired.push_back({id, snapshot.AlarmName(), m_clock.now(), due});
-            // The first firing takes past the end of the minute and empties the collection.
-            m_clock.set(m_clock.now().addSecs(90));
-            removeAll();
-        });
+        clock->setFireCallback(
+            [this](store::ReminderId id, const store::Alarm& snapshot, const DueTime& due) {
+                m_fired.push_back({id, snapshot.AlarmName(), m_clock.now(), due});
+                // The first firing takes past the end of the minute and empties the collection.
+                m_clock.set(m_clock.now().addSecs(90));
+                removeAll();
+            });
         m_clock.set(at(2026, 6, 1, 8, 0));
         tick(*clock);
         QCOMPARE(m_fired.size(), size_t(2));
@@ -382,7 +384,8 @@ private slots:
         QList<quint64> expected{standup.value()};
         switch (change) {
         case 0:
-            QCOMPARE(m_book.rename(standup, QStringLiteral("Team standup")), store::ReminderBook::Result::Saved);
+            QCOMPARE(m_book.rename(standup, QStringLiteral("Team standup")),
+                     store::ReminderBook::Result::Saved);
             break;
         case 1:
             QCOMPARE(m_book.replace(standup, *m_book.find(standup), store::ReminderBook::Place::AtEnd),
@@ -390,7 +393,8 @@ private slots:
             break;
         default:
             m_book.remove(standup);
-            expected << add(QStringLiteral("Standup"), QStringLiteral("2"), QStringLiteral("01-1-2026 10:05 AM"))
+            expected << add(QStringLiteral("Standup"), QStringLiteral("2"),
+                            QStringLiteral("01-1-2026 10:05 AM"))
                             .value();
             break;
         }

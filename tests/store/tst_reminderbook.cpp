@@ -40,7 +40,8 @@ void writeAll(const QString& path, const QByteArray& bytes)
 
 Alarm reminder(const QString& name, const QString& message = QStringLiteral("m"))
 {
-    return Alarm(name, message, QStringLiteral("2"), QStringLiteral("03-7-2026 7:05 PM"), QStringLiteral("a@b.c;"));
+    return Alarm(name, message, QStringLiteral("2"), QStringLiteral("03-7-2026 7:05 PM"),
+                 QStringLiteral("a@b.c;"));
 }
 
 QStringList names(const ReminderBook& book)
@@ -87,12 +88,16 @@ public:
         };
         QObject::connect(&book, &ReminderBook::reminderAdded, &m_context,
                          [this, nameOf](ReminderId id) { m_lines << QStringLiteral("added ") + nameOf(id); });
-        QObject::connect(&book, &ReminderBook::reminderChanged, &m_context,
-                         [this, nameOf](ReminderId id) { m_lines << QStringLiteral("changed ") + nameOf(id); });
-        QObject::connect(&book, &ReminderBook::reminderRemoved, &m_context,
-                         [this, nameOf](ReminderId id) { m_lines << QStringLiteral("removed ") + nameOf(id); });
-        QObject::connect(&book, &ReminderBook::reloaded, &m_context, [this] { m_lines << QStringLiteral("reloaded"); });
-        QObject::connect(&book, &ReminderBook::saved, &m_context, [this] { m_lines << QStringLiteral("saved"); });
+        QObject::connect(&book, &ReminderBook::reminderChanged, &m_context, [this, nameOf](ReminderId id) {
+            m_lines << QStringLiteral("changed ") + nameOf(id);
+        });
+        QObject::connect(&book, &ReminderBook::reminderRemoved, &m_context, [this, nameOf](ReminderId id) {
+            m_lines << QStringLiteral("removed ") + nameOf(id);
+        });
+        QObject::connect(&book, &ReminderBook::reloaded, &m_context,
+                         [this] { m_lines << QStringLiteral("reloaded"); });
+        QObject::connect(&book, &ReminderBook::saved, &m_context,
+                         [this] { m_lines << QStringLiteral("saved"); });
         QObject::connect(&book, &ReminderBook::saveFailed, &m_context, [this](const QString& message) {
             m_lines << QStringLiteral("save failed: ") + message;
         });
@@ -155,7 +160,8 @@ private slots:
 
     void identitiesFileLiesBesideTheRemindersFile()
     {
-        QCOMPARE(IdentitiesFile::pathBeside(QStringLiteral("/data/Reminders.xml")), QStringLiteral("/data/Reminders.ids"));
+        QCOMPARE(IdentitiesFile::pathBeside(QStringLiteral("/data/Reminders.xml")),
+                 QStringLiteral("/data/Reminders.ids"));
         ReminderBook book(m_path);
         QCOMPARE(book.path(), m_path);
         QCOMPARE(book.identitiesPath(), QFileInfo(m_path).dir().filePath(QStringLiteral("Reminders.ids")));
@@ -175,25 +181,29 @@ private slots:
         QTest::newRow("add or replace: new") << 2 << Result::Saved << QStringList{"added Walk", "saved"}
                                              << QStringList{"Dentist", "Gym", "Rent", "Walk"};
         QTest::newRow("add or replace: there, other letter case")
-            << 3 << Result::Saved << QStringList{"changed GYM", "saved"} << QStringList{"Dentist", "GYM", "Rent"};
-        QTest::newRow("replace in place") << 4 << Result::Saved << QStringList{"changed Gym", "saved"} << three;
+            << 3 << Result::Saved << QStringList{"changed GYM", "saved"}
+            << QStringList{"Dentist", "GYM", "Rent"};
+        QTest::newRow("replace in place")
+            << 4 << Result::Saved << QStringList{"changed Gym", "saved"} << three;
         QTest::newRow("replace, to the end") << 5 << Result::Saved << QStringList{"changed Gym", "saved"}
                                              << QStringList{"Dentist", "Rent", "Gym"};
-        QTest::newRow("replace with a new name") << 6 << Result::Saved << QStringList{"changed Gym class", "saved"}
-                                                 << QStringList{"Dentist", "Gym class", "Rent"};
+        QTest::newRow("replace with a new name")
+            << 6 << Result::Saved << QStringList{"changed Gym class", "saved"}
+            << QStringList{"Dentist", "Gym class", "Rent"};
         QTest::newRow("replace with another's name") << 7 << Result::NameTaken << QStringList{} << three;
         QTest::newRow("rename") << 8 << Result::Saved << QStringList{"changed Gym class", "saved"}
                                 << QStringList{"Dentist", "Gym class", "Rent"};
-        QTest::newRow("rename in letter case only") << 9 << Result::Saved << QStringList{"changed GYM", "saved"}
-                                                    << QStringList{"Dentist", "GYM", "Rent"};
+        QTest::newRow("rename in letter case only")
+            << 9 << Result::Saved << QStringList{"changed GYM", "saved"}
+            << QStringList{"Dentist", "GYM", "Rent"};
         QTest::newRow("rename onto another") << 10 << Result::NameTaken << QStringList{} << three;
         QTest::newRow("remove") << 11 << Result::Saved << QStringList{"removed (gone)", "saved"}
                                 << QStringList{"Dentist", "Rent"};
         // Added back under its name, a reminder is another one: the former one stays gone.
-        QTest::newRow("remove one that is gone") << 12 << Result::NotFound << QStringList{}
-                                                 << QStringList{"Dentist", "Rent", "Gym"};
-        QTest::newRow("replace one that is gone") << 13 << Result::NotFound << QStringList{}
-                                                  << QStringList{"Dentist", "Rent"};
+        QTest::newRow("remove one that is gone")
+            << 12 << Result::NotFound << QStringList{} << QStringList{"Dentist", "Rent", "Gym"};
+        QTest::newRow("replace one that is gone")
+            << 13 << Result::NotFound << QStringList{} << QStringList{"Dentist", "Rent"};
         QTest::newRow("a null identity") << 14 << Result::NotFound << QStringList{} << three;
     }
     void changesAreAnnouncedAndSavedOnce()
@@ -232,7 +242,8 @@ private slots:
             outcome = book->addOrReplace(reminder(QStringLiteral("Walk")), &made);
             break;
         case 3:
-            outcome = book->addOrReplace(reminder(QStringLiteral("GYM"), QStringLiteral("Swim instead")), &made);
+            outcome =
+                book->addOrReplace(reminder(QStringLiteral("GYM"), QStringLiteral("Swim instead")), &made);
             QVERIFY(made == gym);
             break;
         case 4:
@@ -287,7 +298,8 @@ private slots:
         // Every reminder that was there before is still the same reminder, renamed or moved.
         for (qsizetype position = 1; position <= book->count(); ++position) {
             const QString name = book->alarms().Item(position)->AlarmName();
-            const QString former = name == QLatin1String("Gym class") ? QStringLiteral("gym") : name.toLower();
+            const QString former =
+                name == QLatin1String("Gym class") ? QStringLiteral("gym") : name.toLower();
             if (identities.contains(former))
                 QVERIFY2(book->idAt(position) == identities.value(former), qPrintable(name));
         }
@@ -578,7 +590,8 @@ private slots:
         if (!damage.isNull()) {
             QByteArray bytes = damage;
             for (int i = 0; i < 3; ++i)
-                bytes.replace(QByteArray("%") + QByteArray::number(i + 1), written[size_t(i)].toString().toLatin1());
+                bytes.replace(QByteArray("%") + QByteArray::number(i + 1),
+                              written[size_t(i)].toString().toLatin1());
             writeAll(identitiesPath(), bytes);
         }
 
@@ -609,7 +622,8 @@ private slots:
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<Status>("status");
         QTest::newRow("missing") << QByteArray() << Status::Missing;
-        QTest::newRow("damaged") << QByteArray("<?xml version=\"1.0\"?><Keldro><Reminders><Rem") << Status::Unreadable;
+        QTest::newRow("damaged") << QByteArray("<?xml version=\"1.0\"?><Keldro><Reminders><Rem")
+                                 << Status::Unreadable;
     }
     void unreadableOrMissingFileLeavesTheIdentitiesAlone()
     {
@@ -684,14 +698,16 @@ private slots:
     {
         auto book = threeReminders();
         const QDateTime written = QFileInfo(m_path).fileTime(QFileDevice::FileMetadataChangeTime);
-        const QDateTime identitiesWritten = QFileInfo(identitiesPath()).fileTime(QFileDevice::FileMetadataChangeTime);
+        const QDateTime identitiesWritten =
+            QFileInfo(identitiesPath()).fileTime(QFileDevice::FileMetadataChangeTime);
         QTest::qWait(20);
         SignalLog log(*book);
         QCOMPARE(book->reload(), Status::Loaded);
         QCOMPARE(log.lines(), QStringList{"reloaded"});
         QCOMPARE(QFileInfo(m_path).fileTime(QFileDevice::FileMetadataChangeTime), written);
         // In step with the file: not written again.
-        QCOMPARE(QFileInfo(identitiesPath()).fileTime(QFileDevice::FileMetadataChangeTime), identitiesWritten);
+        QCOMPARE(QFileInfo(identitiesPath()).fileTime(QFileDevice::FileMetadataChangeTime),
+                 identitiesWritten);
     }
 };
 

@@ -30,7 +30,8 @@ std::unique_ptr<store::ReminderBook> bookOf(const QStringList& names)
     auto book = std::make_unique<store::ReminderBook>(path);
     book->reload();
     for (const QString& name : names)
-        book->add(store::Alarm(name, QStringLiteral("m"), QStringLiteral("2"), QStringLiteral("03-7-2026 7:05 PM"), {}));
+        book->add(store::Alarm(name, QStringLiteral("m"), QStringLiteral("2"),
+                               QStringLiteral("03-7-2026 7:05 PM"), {}));
     return book;
 }
 
@@ -303,8 +304,8 @@ void TestViews::nodesFollowTheBook_data()
     QTest::addColumn<QStringList>("nodes");
     QTest::addColumn<QString>("selected");
     QTest::newRow("one added") << 0 << QStringList{"Dentist", "Gym", "Rent", "Walk"} << "Gym";
-    QTest::newRow("the selected one renamed") << 1 << QStringList{"Dentist", "Gym class", "Rent"}
-                                              << "Gym class";
+    QTest::newRow("the selected one renamed")
+        << 1 << QStringList{"Dentist", "Gym class", "Rent"} << "Gym class";
     // The book files an edited reminder at its end; its node keeps its place until a reload.
     QTest::newRow("the selected one moved to the end") << 2 << QStringList{"Dentist", "Gym", "Rent"} << "Gym";
     QTest::newRow("another one removed") << 3 << QStringList{"Gym", "Rent"} << "Gym";
