@@ -3,6 +3,7 @@
 #include "app/store/Alarms.h"
 #include "app/store/ReminderId.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -23,7 +24,7 @@ class IdentitiesFile
 {
 public:
     // The first line of the file.
-    static inline const QByteArray kHeader = QByteArrayLiteral("Keldro reminder identities 1\n");
+    static constexpr QByteArrayView kHeader{"Keldro reminder identities 1\n"};
     // Files larger than this are not read.
     static constexpr qint64 kMaxFileBytes = 256ll * 1024 * 1024;
 
