@@ -131,7 +131,7 @@ public:
 
     void setVisible(bool visible) override;
     bool supportsBalloons() const { return m_bSupportsBalloons; }
-    bool hasExited() const { return m_exiting; }
+    bool hasExited() const override { return m_exiting; }
 
 signals:
     // A toolbar button was clicked (0 create, 1 edit, 2 delete, 3 help). The commands come with
