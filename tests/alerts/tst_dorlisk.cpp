@@ -523,6 +523,7 @@ private slots:
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<bool>("moves");
         QTest::newRow("title strip label") << "lblTitleBar" << QPoint(20, 6) << true;
+        QTest::newRow("line of alerts waiting") << "lblWaiting" << QPoint(150, 6) << true;
         QTest::newRow("free face") << "" << QPoint(150, 165) << true;
         QTest::newRow("button bar") << "" << QPoint(120, 200) << true;
         QTest::newRow("name label") << "lblReminderName" << QPoint(20, 8) << false;
@@ -534,6 +535,8 @@ private slots:
         QFETCH(QPoint, at);
         QFETCH(bool, moves);
         QCOMPARE(show(QStringLiteral("Drag"), QStringLiteral("me around"), false), result::Ok);
+        // A second alert waiting brings the line that says so.
+        QCOMPARE(show(QStringLiteral("Next"), QStringLiteral("waits"), false), result::Ok);
         QWidget* alert = theAlert();
         QWidget* target = pressOn.isEmpty() ? alert : alert->findChild<QWidget*>(pressOn);
         QVERIFY(target);
