@@ -815,10 +815,17 @@ private slots:
     {
         QCOMPARE(canUnloadNow(), result::False); // the object lives
         QCOMPARE(show(QStringLiteral("Last"), QStringLiteral("alert"), false), result::Ok);
+        QCOMPARE(show(QStringLiteral("Waiting"), QStringLiteral("alert"), false), result::Ok);
         m_alert.reset();
         QCOMPARE(canUnloadNow(), result::False); // the window lives
         QCOMPARE(freeUnusedLibraries(), 0);
         QCOMPARE(loadedLibraryCount(), 1);
+        // The alert waiting holds the library through its own window as the first one goes.
+        theAlert()->close();
+        flushDeletes();
+        QCOMPARE(onScreen(), QStringLiteral("Waiting / alert / unmarked"));
+        QCOMPARE(canUnloadNow(), result::False);
+        QCOMPARE(freeUnusedLibraries(), 0);
         theAlert()->close();
         QCOMPARE(canUnloadNow(), result::False); // closed, not yet destroyed
         flushDeletes();
