@@ -1,9 +1,8 @@
 #include "alerts/AlertMsg.h"
 
+#include "alerts/AlertDisplay.h"
 #include "alerts/RaisedError.h"
 #include "alerts/ServerLifetime.h"
-#include "alerts/frmAlert.h"
-#include "alerts/modAPIs.h"
 
 #include <QApplication>
 #include <QThread>
@@ -14,8 +13,6 @@ namespace dorlisk {
 using namespace platform::com;
 
 namespace {
-
-constexpr quint8 kAlertAlpha = 220;
 
 // The alert is a window: it needs the program's widget application and its thread.
 void requireUserInterfaceThread()
@@ -136,20 +133,7 @@ HResult AlertMsg::ShowAlert(QString& alertTitle, QString& alertMsg, VariantBool&
     clearErrorInfo();
     try {
         requireUserInterfaceThread();
-        frmAlert* window = frmAlert::current();
-        const bool alreadyShown = window != nullptr;
-        if (!window)
-            window = frmAlert::create();
-        window->setReminderName(alertTitle);
-        window->setReminderMessage(alertMsg);
-        if (alertError != 0)
-            window->showErrorMarks();
-        window->show();
-        if (alreadyShown)
-            window->raise(); // the same window again: bring it to the front
-
-        modAPIs::SetTopMostWindow(window, true);
-        modAPIs::SetWindowTransparency(window, kAlertAlpha);
+        AlertDisplay::instance().show(alertTitle, alertMsg, alertError != 0);
         return result::Ok;
     } catch (const RaisedError& error) {
         setErrorInfo({error.number, error.source, error.description});

@@ -6,8 +6,9 @@
 
 namespace dorlisk {
 
-// The library's one public class. It holds no state of its own: what it shows lives in the alert
-// window (frmAlert), which outlives any one call and is shared by all AlertMsg objects.
+// The library's one public class. It holds no state of its own: the alerts it was asked to show
+// live in the line of alerts and the one alert window (AlertDisplay, frmAlert), which outlive any
+// one call and are shared by all AlertMsg objects.
 class AlertMsg final : public _AlertMsg, public platform::com::ISupportErrorInfo
 {
 public:

@@ -110,6 +110,18 @@ void frmAlert::buildControls()
     setTextColour(m_lblTitleBar, Qt::white);
     m_lblTitleBar->installEventFilter(this);
 
+    // How many alerts wait after this one: modest, at the right of the title strip, part of the
+    // strip for dragging.
+    m_lblWaiting = new QLabel(this);
+    m_lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
+    m_lblWaiting->setGeometry(twipsRect(2250, 90, 2550, 210));
+    m_lblWaiting->setFont(verdana(8.25));
+    m_lblWaiting->setTextFormat(Qt::PlainText);
+    m_lblWaiting->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColour(m_lblWaiting, QColor(0xC6, 0xD9, 0xEE));
+    m_lblWaiting->installEventFilter(this);
+    m_lblWaiting->hide();
+
     m_imgClose = new QLabel(this);
     m_imgClose->setObjectName(QStringLiteral("imgClose"));
     m_imgClose->setGeometry(twipsRect(4215, 90, 240, 240));
@@ -222,6 +234,12 @@ bool frmAlert::errorMarksShown() const
     return !m_imgError->isHidden() && !m_lblErrorSendingMsg->isHidden();
 }
 
+void frmAlert::setWaitingCount(qsizetype count)
+{
+    m_lblWaiting->setText(count > 0 ? QStringLiteral("%1 more waiting").arg(count) : QString());
+    m_lblWaiting->setVisible(count > 0);
+}
+
 void frmAlert::showCloseResting()
 {
     m_btnClose->setPixmap(m_imgClose->pixmap());
@@ -287,13 +305,15 @@ void frmAlert::leaveEvent(QEvent* event)
 void frmAlert::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted() && !m_closed) {
         m_closed = true;
+        emit closed();
+    }
 }
 
 bool frmAlert::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_lblTitleBar) {
+    if (watched == m_lblTitleBar || watched == m_lblWaiting) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             beginDrag(static_cast<QMouseEvent*>(event));

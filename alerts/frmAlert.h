@@ -20,7 +20,8 @@ class ImageButton;
 // of the task bar, centred on the screen when it is created. It shows the reminder's name and
 // message, and an error mark when sending the reminder online failed. The user drags it by its
 // face or its title strip and closes it with the Close button or the close image; closing destroys
-// it. Only ShowAlert creates it; there is at most one at a time (current()).
+// it. A line in the title strip tells how many more alerts wait to be shown after this one. Only
+// the alert display (AlertDisplay) creates it; there is at most one at a time (current()).
 class frmAlert : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,13 @@ public:
     void showErrorMarks();
     bool errorMarksShown() const;
 
+    // "2 more waiting" in the title strip; nothing when none waits.
+    void setWaitingCount(qsizetype count);
+
+signals:
+    // The user closed the window (it is destroyed soon after).
+    void closed();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -66,6 +74,7 @@ private:
 
     QPixmap m_background;
     QLabel* m_lblTitleBar = nullptr;
+    QLabel* m_lblWaiting = nullptr;
     ImageButton* m_btnClose = nullptr;
     QLabel* m_imgClose = nullptr;
     QLabel* m_imgCloseOver = nullptr;

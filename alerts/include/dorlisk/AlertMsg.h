@@ -14,9 +14,16 @@
 //     if (platform::com::failed(hr))
 //         auto error = platform::com::takeErrorInfo(); // number, source and description
 //
-// ShowAlert puts the alert window on the screen and returns at once, while the window stays open.
-// There is one alert window: a call while it is open replaces its heading and message and can
-// switch its error marks on, never off. The user closes the window; the program never hears of it.
+// ShowAlert puts the alert on the screen and returns at once, while the window stays open. There is
+// one alert window, and no alert replaces one the user has not closed: a call while an alert is on
+// screen puts the new one in line (the window says how many wait), and each comes up in turn, in a
+// fresh window, as the user closes the one before. The user closes the window; the program never
+// hears of it.
+//
+// An alert is known by its name and message. A call with the error flag for an alert still on
+// screen or in line and not yet marked (as the program makes when a send fails after the alert
+// went up) switches that alert's error marks on, and only that alert's; when the alert was already
+// closed, it comes again, marked. Error marks are switched on, never off.
 
 #include "platform/Component.h"
 #include "platform/ComponentActivation.h"
@@ -56,9 +63,10 @@ inline constexpr VariantBool VariantFalse = 0;
 class _AlertMsg : public platform::com::IDispatch
 {
 public:
-    // Shows the alert with the reminder's name as heading and its description as message; a
-    // nonzero alertError switches on the window's error marks ("Unable to send message online.").
-    // The arguments are only read. Returns at once; fails only when the window cannot be shown,
+    // Shows the alert with the reminder's name as heading and its description as message (both as
+    // written, never as markup), or puts it in line behind the alert on screen; a nonzero
+    // alertError switches on that alert's error marks ("Unable to send message online."). The
+    // arguments are only read. Returns at once; fails only when the window cannot be shown,
     // leaving error information for the calling thread.
     virtual platform::com::HResult KELDRO_COM_CALL ShowAlert(QString& alertTitle, QString& alertMsg,
                                                              VariantBool& alertError) = 0;
