@@ -13,8 +13,44 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTextDocument>
+#include <QUrl>
 
 using views::DetailsText::build;
+
+namespace {
+
+// A rich-text document that notes the pictures and files it is asked for instead of reading them.
+class RecordingDocument : public QTextDocument
+{
+public:
+    QList<QUrl> asked;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        Q_UNUSED(type);
+        asked << name;
+        return {};
+    }
+};
+
+// What a tool tip shows, read as Qt's tool tip reads it: as rich text when it looks like markup.
+// `asked` receives every resource that rich text would fetch.
+QString shownAsToolTip(const QString& tip, QList<QUrl>& asked)
+{
+    asked.clear();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    RecordingDocument document;
+    document.setHtml(tip);
+    document.setTextWidth(300);
+    document.size(); // laid out, as on screen: pictures are fetched now
+    asked = document.asked;
+    return document.toPlainText();
+}
+
+} // namespace
 
 class TestViews : public QObject
 {
@@ -24,6 +60,8 @@ private slots:
     void detailsText_data();
     void detailsText();
     void detailsPaneKeepsTheTextExactly();
+    void hostileTextsShowAsPlainText_data();
+    void hostileTextsShowAsPlainText();
     void treeModelKeysIgnoreLetterCase();
     void treeModelResetFromCollection();
     void treeModelSetAndRemoveKeepTheIndex();
@@ -138,6 +176,49 @@ void TestViews::detailsPaneKeepsTheTextExactly()
     // A later text goes straight to the view.
     pane.setText(QStringLiteral("One\r\nTwo"));
     QCOMPARE(pane.view()->toPlainText(), QStringLiteral("One\nTwo"));
+}
+
+void TestViews::hostileTextsShowAsPlainText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a picture of an endless file") << "<img src=\"/dev/zero\">Dentist";
+    QTest::newRow("a picture after text") << "Dentist <img src=\"/tmp/keldro-none.png\">";
+    QTest::newRow("bold") << "<b>Bold</b> move";
+    QTest::newRow("a link") << "<a href=\"file:///etc/passwd\">Open me</a>";
+    QTest::newRow("a document type") << "<!DOCTYPE html><p>Rent</p>";
+    QTest::newRow("an ampersand") << "Tom & Jerry";
+    QTest::newRow("an escaped less-than") << "a &lt; b";
+    QTest::newRow("a tag-like word") << "<3 Mum's birthday>";
+    QTest::newRow("two lines") << "Call\n<i>now</i>";
+    QTest::newRow("plain") << "Dentist";
+}
+
+void TestViews::hostileTextsShowAsPlainText()
+{
+    QFETCH(QString, name);
+    const store::Alarm alarm(name, QStringLiteral("<b>Message</b> & more"), "1", "03-5-2027 9:30 AM",
+                             QStringLiteral("<img src=\"x\">.mp3:x;"));
+
+    // The tree: the node's text and its tool tip read exactly as the name.
+    views::ReminderNodes nodes;
+    views::ReminderTree tree(nodes);
+    nodes.addNode(QStringLiteral("k") + name, name);
+    const QModelIndex node = tree.model()->index(0, 0);
+    QCOMPARE(node.data(Qt::DisplayRole).toString(), name);
+    QList<QUrl> asked;
+    QCOMPARE(shownAsToolTip(node.data(Qt::ToolTipRole).toString(), asked), name);
+    QVERIFY2(asked.isEmpty(),
+             qPrintable(QStringLiteral("the tool tip fetches %1").arg(asked.value(0).toString())));
+
+    // The details pane: the whole text, tags and all, as written.
+    views::DetailsPane pane;
+    pane.resize(215, 283);
+    pane.setText(build(alarm));
+    pane.show();
+    QTRY_VERIFY(pane.view());
+    QString expected = build(alarm);
+    expected.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QCOMPARE(pane.view()->toPlainText(), expected);
 }
 
 void TestViews::treeModelKeysIgnoreLetterCase()
