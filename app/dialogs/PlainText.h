@@ -8,7 +8,8 @@ namespace dialogs::PlainText {
 
 // A tool tip that shows the text as it is. Qt shows a tool tip that looks like markup as rich text
 // (and fetches the pictures it names), so the text goes escaped into a paragraph of its own;
-// line breaks stay line breaks. The empty text gives no tool tip.
+// spaces and line breaks stay as they are, and a text of up to 100 characters is not wrapped.
+// The empty text gives no tool tip.
 QString toolTip(const QString& text);
 
 } // namespace dialogs::PlainText

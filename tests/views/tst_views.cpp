@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 using views::DetailsText::build;
@@ -37,16 +39,20 @@ protected:
 
 // What a tool tip shows, read as Qt's tool tip reads it: as rich text when it looks like markup.
 // `asked` receives every resource that rich text would fetch.
-QString shownAsToolTip(const QString& tip, QList<QUrl>& asked)
+// `lines` receives the number of lines it takes at a narrow width.
+QString shownAsToolTip(const QString& tip, QList<QUrl>& asked, int& lines)
 {
     asked.clear();
+    lines = 0;
     if (!Qt::mightBeRichText(tip))
         return tip;
     RecordingDocument document;
     document.setHtml(tip);
-    document.setTextWidth(300);
+    document.setTextWidth(120);
     document.size(); // laid out, as on screen: pictures are fetched now
     asked = document.asked;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
     return document.toPlainText();
 }
 
@@ -190,6 +196,8 @@ void TestViews::hostileTextsShowAsPlainText_data()
     QTest::newRow("an escaped less-than") << "a &lt; b";
     QTest::newRow("a tag-like word") << "<3 Mum's birthday>";
     QTest::newRow("two lines") << "Call\n<i>now</i>";
+    QTest::newRow("runs of spaces") << "  Pay   the <u>rent</u>  ";
+    QTest::newRow("a long name") << QStringLiteral("<img src=\"/dev/zero\"> and more words ").repeated(8);
     QTest::newRow("plain") << "Dentist";
 }
 
@@ -206,9 +214,16 @@ void TestViews::hostileTextsShowAsPlainText()
     const QModelIndex node = tree.model()->index(0, 0);
     QCOMPARE(node.data(Qt::DisplayRole).toString(), name);
     QList<QUrl> asked;
-    QCOMPARE(shownAsToolTip(node.data(Qt::ToolTipRole).toString(), asked), name);
+    int lines = 0;
+    QCOMPARE(shownAsToolTip(node.data(Qt::ToolTipRole).toString(), asked, lines), name);
     QVERIFY2(asked.isEmpty(),
              qPrintable(QStringLiteral("the tool tip fetches %1").arg(asked.value(0).toString())));
+    // A name of ordinary length keeps to its own lines; a long one wraps.
+    const int ownLines = int(name.count(QLatin1Char('\n'))) + 1;
+    if (name.size() <= 100)
+        QCOMPARE(lines, ownLines);
+    else
+        QVERIFY(lines > ownLines);
 
     // The details pane: the whole text, tags and all, as written.
     views::DetailsPane pane;
