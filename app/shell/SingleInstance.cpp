@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -50,19 +51,32 @@ SingleInstance::Outcome SingleInstance::acquire()
     if (m_lock->isLocked())
         return Outcome::Acquired;
     Outcome outcome = tryLock();
-    if (outcome == Outcome::HeldByAnother) {
-        // A lock that names no process is no copy's lock once it has stood unread for a while.
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        const QFileInfo file(m_path);
-        if (!m_lock->getLockInfo(&pid, &host, &application) && file.exists() &&
-            file.lastModified().msecsTo(QDateTime::currentDateTime()) > kUnreadableLockAgeMs) {
-            if (m_lock->removeStaleLockFile())
-                outcome = tryLock();
-        }
-    }
+    if (outcome == Outcome::HeldByAnother && removeUnreadableLock())
+        outcome = tryLock();
     return outcome;
+}
+
+bool SingleInstance::unreadableAndOld() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const QFileInfo file(m_path);
+    return !m_lock->getLockInfo(&pid, &host, &application) && file.exists() &&
+           file.lastModified().msecsTo(QDateTime::currentDateTime()) > kUnreadableLockAgeMs;
+}
+
+bool SingleInstance::removeUnreadableLock()
+{
+    // A lock that names no process is no copy's lock once it has stood unread for a while. As
+    // QLockFile does with a stale lock, one copy at a time looks again and removes it, so that a
+    // copy that has just taken the lock in its place keeps it.
+    if (!unreadableAndOld())
+        return false;
+    QLockFile guard(m_path + QStringLiteral(".rmlock"));
+    if (!guard.tryLock(0))
+        return false;
+    return unreadableAndOld() && QFile::remove(m_path);
 }
 
 SingleInstance::Outcome SingleInstance::tryLock()

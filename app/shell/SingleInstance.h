@@ -48,6 +48,8 @@ public:
 
 private:
     Outcome tryLock();
+    bool unreadableAndOld() const;
+    bool removeUnreadableLock();
 
     QString m_path;
     QString m_problem;
