@@ -53,4 +53,9 @@ SmsDestination splitSmsDestination(const QString& entry)
     return {entry.left(at), entry.mid(at + 1)};
 }
 
+QString smsDestination(const QString& number, const QString& providerAddress)
+{
+    return number + QLatin1Char('@') + providerAddress;
+}
+
 } // namespace store::NotifyList

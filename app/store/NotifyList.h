@@ -31,5 +31,7 @@ struct SmsDestination
     QString providerAddress;
 };
 SmsDestination splitSmsDestination(const QString& entry);
+// The SMS destination of a number at a provider's gateway: the number, "@" and the gateway.
+QString smsDestination(const QString& number, const QString& providerAddress);
 
 } // namespace store::NotifyList

@@ -203,41 +203,40 @@ void NotifyPage::restoreRecentEntries()
 
 void NotifyPage::fill(const store::Alarm& alarm)
 {
-    for (const QString& entry : store::NotifyList::entries(alarm.AlarmNotify())) {
-        if (store::NotifyList::isSoundFile(entry)) {
-            chkMP3->setChecked(true);
-            const int found = cboMP3->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (found >= 0)
-                cboMP3->setCurrentIndex(found);
-            else
-                cboMP3->setEditText(entry); // a file no longer among the recent ones is kept all the same
-        }
-        if (!entry.contains(QLatin1Char('@')))
-            continue;
-        const int email = cboEmail->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (email >= 0) {
-            cboEmail->setCurrentIndex(email);
-            chkEmail->setChecked(true);
-            continue;
-        }
-        // An SMS destination is a number at a listed provider's gateway. Any other address is an
-        // e-mail address that has left the recent list: it stays an e-mail address.
-        const store::NotifyList::SmsDestination sms = store::NotifyList::splitSmsDestination(entry);
-        int provider = -1;
-        for (int i = 0; i < cboService->count() && provider < 0; ++i) {
-            const remote::CellServer* server = m_servers.Item(cboService->itemText(i));
-            if (server && server->ServerAddress() == sms.providerAddress)
-                provider = i;
-        }
-        if (provider < 0) {
-            cboEmail->setEditText(entry);
-            chkEmail->setChecked(true);
-            continue;
-        }
+    m_placement = NotifyPlacement::place(alarm.AlarmNotify(), itemsOf(cboEmail),
+                                         [this](const QString& gateway) { return providerAt(gateway) >= 0; });
+    if (const std::optional<QString> mp3 = m_placement.placed(NotifyPlacement::Mp3)) {
+        chkMP3->setChecked(true);
+        const int found = cboMP3->findText(*mp3, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found >= 0)
+            cboMP3->setCurrentIndex(found);
+        else
+            cboMP3->setEditText(*mp3); // a file no longer among the recent ones is kept all the same
+    }
+    if (const std::optional<QString> email = m_placement.placed(NotifyPlacement::Email)) {
+        const int found = cboEmail->findText(*email, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found >= 0)
+            cboEmail->setCurrentIndex(found);
+        else
+            cboEmail->setEditText(*email); // an address that has left the recent list
+        chkEmail->setChecked(true);
+    }
+    if (const std::optional<QString> destination = m_placement.placed(NotifyPlacement::Sms)) {
+        const store::NotifyList::SmsDestination sms = store::NotifyList::splitSmsDestination(*destination);
         chkSMS->setChecked(true);
         txtCellNo->setText(sms.number);
-        cboService->setCurrentIndex(provider);
+        cboService->setCurrentIndex(providerAt(sms.providerAddress));
     }
+}
+
+int NotifyPage::providerAt(const QString& gateway) const
+{
+    for (int i = 0; i < cboService->count(); ++i) {
+        const remote::CellServer* server = m_servers.Item(cboService->itemText(i));
+        if (server && server->ServerAddress() == gateway)
+            return i;
+    }
+    return -1;
 }
 
 // ---- Finish
@@ -265,17 +264,17 @@ std::optional<Refusal> NotifyPage::check() const
 
 void NotifyPage::read(store::Alarm& alarm) const
 {
-    QString notify;
+    NotifyPlacement::Chosen chosen;
     if (chkMP3->isChecked())
-        notify = cboMP3->currentText() + QLatin1Char(';');
+        chosen[NotifyPlacement::Mp3] = cboMP3->currentText();
     if (chkEmail->isChecked())
-        notify += cboEmail->currentText() + QLatin1Char(';');
+        chosen[NotifyPlacement::Email] = cboEmail->currentText();
     if (chkSMS->isChecked()) {
         if (const remote::CellServer* provider = chosenProvider())
-            notify +=
-                txtCellNo->text().trimmed() + QLatin1Char('@') + provider->ServerAddress() + QLatin1Char(';');
+            chosen[NotifyPlacement::Sms] =
+                store::NotifyList::smsDestination(txtCellNo->text().trimmed(), provider->ServerAddress());
     }
-    alarm.setAlarmNotify(notify);
+    alarm.setAlarmNotify(m_placement.compose(chosen));
 }
 
 void NotifyPage::saveRecentEntries() const
@@ -406,7 +405,7 @@ void NotifyPage::cmdTestCell_Click()
     cmdTestCell->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cursorOverridden = true;
-    const QString destination = number + QLatin1Char('@') + provider->ServerAddress();
+    const QString destination = store::NotifyList::smsDestination(number, provider->ServerAddress());
     // The answer comes back through the event loop; a wizard closed meanwhile gets none.
     m_sender->send(destination, m_message ? m_message() : QString(), this,
                    [this](bool sent) { onTestAnswered(sent); });

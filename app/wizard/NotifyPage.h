@@ -2,6 +2,7 @@
 
 #include "app/remote/CellServers.h"
 #include "app/store/Alarm.h"
+#include "app/wizard/NotifyPlacement.h"
 #include "app/wizard/Refusal.h"
 
 #include <QPointer>
@@ -69,11 +70,12 @@ public:
     // The first state of a run: the provider list read from the file (a list that cannot be read
     // is said in a message box over `messageOwner`), then the entries used before.
     void load(const QString& cellServicesPath, QWidget* messageOwner);
-    // The options of a stored reminder's notification list.
+    // The options of a stored reminder's notification list. Entries no option can show are kept,
+    // in their places, for read().
     void fill(const store::Alarm& alarm);
     // The options chosen can be stored; the first that cannot refuses.
     std::optional<Refusal> check() const;
-    // The notification list of the options chosen.
+    // The notification list: the options chosen, and the entries of the edited list kept.
     void read(store::Alarm& alarm) const;
     // The entries used, kept for the next run.
     void saveRecentEntries() const;
@@ -116,6 +118,8 @@ private:
     void onTestAnswered(bool sent);
     void endTestCursor();
 
+    // The position in the list of the first provider with this gateway, or -1.
+    int providerAt(const QString& gateway) const;
     // The provider chosen in the list, or null.
     const remote::CellServer* chosenProvider() const;
     bool mp3Selected() const;
@@ -133,6 +137,8 @@ private:
     controls::HoverButton* cmdTestCell;
     QLabel* lblOnlineWarning;
 
+    // Where the entries of the reminder being edited went; empty for a new reminder.
+    NotifyPlacement m_placement;
     remote::CellServers m_servers;
     bool m_providersLoaded = false;
     BrowseForFile m_browse;

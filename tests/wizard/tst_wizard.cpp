@@ -4,6 +4,7 @@
 #include "app/remote/ServiceSettings.h"
 #include "app/scheduler/MediaPlayer.h"
 #include "app/settings/Settings.h"
+#include "app/store/NotifyList.h"
 #include "app/wizard/AlarmTimeText.h"
 #include "app/wizard/RecentList.h"
 #include "app/wizard/ScheduleText.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -88,6 +90,8 @@ class TestWizard : public QObject
     QTemporaryDir m_folder;
     QString m_mp3; // an existing MP3 file
     QString m_otherMp3;
+    QString m_atMp3;           // an existing MP3 file in a folder whose name holds "@"
+    QString m_damagedServices; // a provider list that cannot be read
 
     std::unique_ptr<frmWizard> makeWizard(const QString& services = QString())
     {
@@ -109,6 +113,45 @@ class TestWizard : public QObject
 
     int serviceIndex(frmWizard& w, const QString& name) { return w.serviceList()->findText(name); }
 
+    // The test's files in place of "<mp3>", "<other>" and "<at>".
+    QString withFiles(QString text) const
+    {
+        return text.replace("<mp3>", m_mp3).replace("<other>", m_otherMp3).replace("<at>", m_atMp3);
+    }
+
+    // The provider list a row names: the shipped one, none at all, or one that cannot be read.
+    QString servicesNamed(const QString& services) const
+    {
+        if (services == "missing")
+            return m_folder.filePath("no-such-services.xml");
+        if (services == "damaged")
+            return m_damagedServices;
+        return QStringLiteral(KELDRO_SHIPPED_SERVICES);
+    }
+
+    // A wizard as the edit command opens it: loaded (a provider list that cannot be read is
+    // answered), then filled from the stored reminder.
+    std::unique_ptr<frmWizard> editWizard(const store::Alarm& stored, const QString& services)
+    {
+        auto unreadable = whenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
+        auto w = std::make_unique<frmWizard>(nullptr, servicesNamed(services));
+        w->fillFrom(stored);
+        return w;
+    }
+
+    // What the last page shows: each ticked option with its text ("sms" as number@provider name).
+    static QString optionsShown(frmWizard& w)
+    {
+        QStringList shown;
+        if (w.mp3Check()->isChecked())
+            shown << "mp3=" + w.mp3List()->currentText();
+        if (w.emailCheck()->isChecked())
+            shown << "email=" + w.emailList()->currentText();
+        if (w.smsCheck()->isChecked())
+            shown << "sms=" + w.cellBox()->text() + '@' + w.serviceList()->currentText();
+        return shown.join('|');
+    }
+
 private slots:
     void initTestCase()
     {
@@ -117,6 +160,13 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(KELDRO_TEST_BELL), m_mp3));
         m_otherMp3 = m_folder.filePath(QStringLiteral("chime.mp3"));
         QVERIFY(QFile::copy(QStringLiteral(KELDRO_TEST_BELL), m_otherMp3));
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("Artist @ Venue")));
+        m_atMp3 = m_folder.filePath(QStringLiteral("Artist @ Venue/track.mp3"));
+        QVERIFY(QFile::copy(QStringLiteral(KELDRO_TEST_BELL), m_atMp3));
+        m_damagedServices = m_folder.filePath(QStringLiteral("damaged-services.xml"));
+        QFile damaged(m_damagedServices);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("<Keldro><Servers><Server><ServerName>Verizon</ServerName><ServerAddress>vte");
         settings::setErrorReporter([](const QString& text) { QFAIL(qPrintable(text)); });
     }
 
@@ -868,6 +918,114 @@ private slots:
         QCOMPARE(messages.texts, QStringList{});
         QVERIFY(w->result());
         QCOMPARE(*w->result(), stored);
+    }
+
+    void editThenFinishGivesBackTheList_data()
+    {
+        QTest::addColumn<QString>("notify"); // "<mp3>", "<other>", "<at>": the test's MP3 files
+        QTest::addColumn<QString>("services");
+        QTest::addColumn<QString>("shown");
+        const QString shipped = "shipped";
+        QTest::newRow("every option placed") << "<mp3>;me@example.com;5551234@vtext.com;" << shipped
+                                             << "mp3=<mp3>|email=me@example.com|sms=5551234@Verizon";
+        QTest::newRow("e-mail, then SMS at a gateway the list no longer holds")
+            << "me@example.com;5551234@gone.example.com;" << shipped << "email=me@example.com";
+        QTest::newRow("SMS at a gateway not listed, then an address not among the recent ones")
+            << "5551234@gone.example.com;friend@example.org;" << shipped << "email=friend@example.org";
+        QTest::newRow("SMS at a gateway not listed, alone") << "5551234@gone.example.com;" << shipped << "";
+        QTest::newRow("no provider list") << "me@example.com;5551234@vtext.com;"
+                                          << "missing"
+                                          << "email=me@example.com";
+        QTest::newRow("damaged provider list") << "5551234@vtext.com;me@example.com;"
+                                               << "damaged"
+                                               << "email=me@example.com";
+        QTest::newRow("sound file whose path holds @")
+            << "<at>;me@example.com;" << shipped << "mp3=<at>|email=me@example.com";
+        QTest::newRow("sound file whose path holds @, alone") << "<at>;" << shipped << "mp3=<at>";
+        QTest::newRow("two sound files") << "<mp3>;<other>;" << shipped << "mp3=<mp3>";
+        QTest::newRow("two e-mail addresses")
+            << "friend@example.org;me@example.com;" << shipped << "email=me@example.com";
+        QTest::newRow("two SMS destinations at listed gateways")
+            << "5551234@vtext.com;5559876@txt.att.net;" << shipped << "sms=5551234@Verizon";
+        QTest::newRow("an order of its own") << "5551234@vtext.com;me@example.com;<mp3>;" << shipped
+                                             << "mp3=<mp3>|email=me@example.com|sms=5551234@Verizon";
+        QTest::newRow("a name at a provider's gateway is an e-mail address")
+            << "john@vtext.com;" << shipped << "email=john@vtext.com";
+        QTest::newRow("an entry that is neither sound nor address")
+            << "bell.mp3;me@example.com;" << shipped << "email=me@example.com";
+        QTest::newRow("nothing") << "" << shipped << "";
+    }
+
+    void editThenFinishGivesBackTheList()
+    {
+        QFETCH(QString, notify);
+        QFETCH(QString, services);
+        QFETCH(QString, shown);
+        settings::SaveSetting("LastEmails", "me@example.com;");
+        const store::Alarm stored("Gym", "Leg day", "3", "03-9-2026 6:15 PM", withFiles(notify));
+        auto w = editWizard(stored, services);
+        QCOMPARE(optionsShown(*w), withFiles(shown));
+        Messages messages;
+        toLastPage(*w, stored.AlarmName(), stored.AlarmDescription());
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmNotify(), stored.AlarmNotify());
+        // The recent e-mail list holds addresses only.
+        for (const QString& recent : wizard::RecentList::restore(setting("LastEmails")))
+            QVERIFY2(!store::NotifyList::isSoundFile(recent), qPrintable(recent));
+    }
+
+    void editThenChangeTheOptions_data()
+    {
+        QTest::addColumn<QString>("notify");
+        QTest::addColumn<QString>("change"); // options ticked (+) or unticked (-)
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("an option chosen anew follows the kept entries")
+            << "me@example.com;5551234@gone.example.com;"
+            << "+mp3"
+            << "me@example.com;5551234@gone.example.com;<mp3>;";
+        QTest::newRow("an option unticked takes its entry away, the kept one stays")
+            << "me@example.com;5551234@gone.example.com;"
+            << "-email"
+            << "5551234@gone.example.com;";
+        QTest::newRow("a changed option keeps its place") << "5551234@vtext.com;<mp3>;"
+                                                          << "+email|-sms"
+                                                          << "<mp3>;me@example.com;";
+        QTest::newRow("a new reminder's order") << ""
+                                                << "+sms|+email|+mp3"
+                                                << "<mp3>;me@example.com;5551234@vtext.com;";
+    }
+
+    void editThenChangeTheOptions()
+    {
+        QFETCH(QString, notify);
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        settings::SaveSetting("LastEmails", "me@example.com;");
+        auto w = editWizard(store::Alarm("Gym", "Leg day", "2", "03-9-2026 6:15 PM", withFiles(notify)),
+                            "shipped");
+        for (const QString& step : change.split('|')) {
+            const bool on = step.startsWith('+');
+            const QString option = step.mid(1);
+            if (option == "mp3") {
+                w->mp3Check()->setChecked(on);
+                w->mp3List()->setEditText(m_mp3);
+            } else if (option == "email") {
+                w->emailCheck()->setChecked(on);
+                w->emailList()->setEditText("me@example.com");
+            } else if (option == "sms") {
+                w->smsCheck()->setChecked(on);
+                w->serviceList()->setCurrentIndex(serviceIndex(*w, "Verizon"));
+                w->cellBox()->setText("5551234");
+            }
+        }
+        Messages messages;
+        toLastPage(*w);
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmNotify(), withFiles(expected));
     }
 
     void cancelGivesNothing()
