@@ -243,8 +243,10 @@ int NotifyPage::providerAt(const QString& gateway) const
 
 std::optional<Refusal> NotifyPage::check() const
 {
-    if (chkMP3->isChecked()) {
+    if (chkMP3->isChecked() && !mp3Unchanged()) {
         const QString path = cboMP3->currentText();
+        if (path.contains(store::NotifyList::kSeparator))
+            return Refusal{kMp3HoldsSeparator, cboMP3};
         if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
             return Refusal{kNeedMp3, cboMP3};
     }
@@ -252,6 +254,8 @@ std::optional<Refusal> NotifyPage::check() const
         const QString address = cboEmail->currentText();
         if (address.trimmed().isEmpty() || !address.contains(QLatin1Char('@')))
             return Refusal{kNeedEmail, cboEmail};
+        if (address.contains(store::NotifyList::kSeparator))
+            return Refusal{kEmailHoldsSeparator, cboEmail};
     }
     if (chkSMS->isChecked()) {
         if (!chosenProvider())
@@ -266,7 +270,7 @@ void NotifyPage::read(store::Alarm& alarm) const
 {
     NotifyPlacement::Chosen chosen;
     if (chkMP3->isChecked())
-        chosen[NotifyPlacement::Mp3] = cboMP3->currentText();
+        chosen[NotifyPlacement::Mp3] = mp3Entry();
     if (chkEmail->isChecked())
         chosen[NotifyPlacement::Email] = cboEmail->currentText();
     if (chkSMS->isChecked()) {
@@ -280,8 +284,7 @@ void NotifyPage::read(store::Alarm& alarm) const
 void NotifyPage::saveRecentEntries() const
 {
     if (chkMP3->isChecked())
-        settings::SaveSetting(kLastMP3s,
-                              RecentList::build(itemsOf(cboMP3), cboMP3->currentText(), kBrowseEntry));
+        settings::SaveSetting(kLastMP3s, RecentList::build(itemsOf(cboMP3), mp3Entry(), kBrowseEntry));
     if (chkEmail->isChecked())
         settings::SaveSetting(kLastEmails, RecentList::build(itemsOf(cboEmail), cboEmail->currentText()));
     if (chkSMS->isChecked()) {
@@ -337,6 +340,21 @@ void NotifyPage::browseForMp3()
     if (!path.isEmpty() && QFileInfo(path).isFile())
         cboMP3->addItem(path);
     cboMP3->setCurrentIndex(shown);
+}
+
+bool NotifyPage::mp3Unchanged() const
+{
+    const std::optional<QString> stored = m_placement.placed(NotifyPlacement::Mp3);
+    return stored && *stored == cboMP3->currentText();
+}
+
+QString NotifyPage::mp3Entry() const
+{
+    if (mp3Unchanged())
+        return cboMP3->currentText();
+    // A path is read from the program's working folder here, and from nowhere when the reminder
+    // fires: it is stored whole.
+    return QFileInfo(cboMP3->currentText()).absoluteFilePath();
 }
 
 bool NotifyPage::mp3Selected() const

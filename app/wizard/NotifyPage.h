@@ -43,6 +43,12 @@ public:
         QStringLiteral("You must provide a proper path to a custom MP3 file.");
     static inline const QString kNeedEmail =
         QStringLiteral("You must provide a valid email you want to send the reminder to.");
+    // A ";" would cut the entry in two in the reminder's notification list.
+    static inline const QString kMp3HoldsSeparator =
+        QStringLiteral("The path of the MP3 file must not contain \";\". Please rename the file or its "
+                       "folder, or choose another file.");
+    static inline const QString kEmailHoldsSeparator =
+        QStringLiteral("The email address must not contain \";\". Please enter one address only.");
     static inline const QString kNeedService =
         QStringLiteral("You must select your service provider from the available list.");
     static inline const QString kNeedCell = QStringLiteral("You must enter your cell phone or pager number.");
@@ -73,7 +79,9 @@ public:
     // The options of a stored reminder's notification list. Entries no option can show are kept,
     // in their places, for read().
     void fill(const store::Alarm& alarm);
-    // The options chosen can be stored; the first that cannot refuses.
+    // The options chosen can be stored; the first that cannot refuses. An MP3 file must exist and
+    // neither its path nor the e-mail address may hold ";". The sound file of the edited reminder,
+    // left as it was, is kept as it stands.
     std::optional<Refusal> check() const;
     // The notification list: the options chosen, and the entries of the edited list kept.
     void read(store::Alarm& alarm) const;
@@ -123,6 +131,10 @@ private:
     // The provider chosen in the list, or null.
     const remote::CellServer* chosenProvider() const;
     bool mp3Selected() const;
+    // The sound file as it goes into the list: the edited reminder's own entry when it is left as it
+    // was, otherwise the absolute path of the file named.
+    QString mp3Entry() const;
+    bool mp3Unchanged() const;
 
     QCheckBox* chkMP3;
     QComboBox* cboMP3;

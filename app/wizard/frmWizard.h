@@ -55,6 +55,8 @@ public:
     static inline const QString& kNeedMessage = NamePage::kNeedMessage;
     static inline const QString& kNeedMp3 = NotifyPage::kNeedMp3;
     static inline const QString& kNeedEmail = NotifyPage::kNeedEmail;
+    static inline const QString& kMp3HoldsSeparator = NotifyPage::kMp3HoldsSeparator;
+    static inline const QString& kEmailHoldsSeparator = NotifyPage::kEmailHoldsSeparator;
     static inline const QString& kNeedService = NotifyPage::kNeedService;
     static inline const QString& kNeedCell = NotifyPage::kNeedCell;
     static inline const QString& kPlayerFailed = NotifyPage::kPlayerFailed;

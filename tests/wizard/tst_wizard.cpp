@@ -81,6 +81,14 @@ QWidget* controlNamed(frmWizard& w, const QString& name)
 
 const QDate kMay7(2007, 5, 7);
 
+// The program's working folder for the life of the object.
+struct WorkingFolder
+{
+    QString previous = QDir::currentPath();
+    explicit WorkingFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+};
+
 } // namespace
 
 class TestWizard : public QObject
@@ -92,6 +100,7 @@ class TestWizard : public QObject
     QString m_otherMp3;
     QString m_atMp3;           // an existing MP3 file in a folder whose name holds "@"
     QString m_damagedServices; // a provider list that cannot be read
+    QString m_separatorMp3;    // an existing MP3 file whose name holds ";"
 
     std::unique_ptr<frmWizard> makeWizard(const QString& services = QString())
     {
@@ -163,6 +172,8 @@ private slots:
         QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("Artist @ Venue")));
         m_atMp3 = m_folder.filePath(QStringLiteral("Artist @ Venue/track.mp3"));
         QVERIFY(QFile::copy(QStringLiteral(KELDRO_TEST_BELL), m_atMp3));
+        m_separatorMp3 = m_folder.filePath(QStringLiteral("one;two.mp3"));
+        QVERIFY(QFile::copy(QStringLiteral(KELDRO_TEST_BELL), m_separatorMp3));
         m_damagedServices = m_folder.filePath(QStringLiteral("damaged-services.xml"));
         QFile damaged(m_damagedServices);
         QVERIFY(damaged.open(QIODevice::WriteOnly));
@@ -484,6 +495,14 @@ private slots:
             << "Dentist"
             << "m"
             << "mp3:/no/such/file.mp3" << frmWizard::kNeedMp3 << "cboMP3" << 2;
+        QTest::newRow("MP3 whose path holds the list's separator")
+            << "Dentist"
+            << "m"
+            << "mp3:" + m_separatorMp3 << frmWizard::kMp3HoldsSeparator << "cboMP3" << 2;
+        QTest::newRow("e-mail holding the list's separator")
+            << "Dentist"
+            << "m"
+            << "email:me@example.com;you@example.com" << frmWizard::kEmailHoldsSeparator << "cboEmail" << 2;
         QTest::newRow("e-mail left at its prompt") << "Dentist"
                                                    << "m"
                                                    << "email" << frmWizard::kNeedEmail << "cboEmail" << 2;
@@ -646,6 +665,47 @@ private slots:
         QCOMPARE(setting("LastService"),
                  chosen.contains("sms") ? QString::number(serviceIndex(*w, "Verizon")) : QString());
         QCOMPARE(setting("LastCell"), chosen.contains("sms") ? QStringLiteral("5551234") : QString());
+    }
+
+    void mp3PathsStoredWhole_data()
+    {
+        QTest::addColumn<QString>("typed"); // read from the test's folder as working folder
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("absolute") << "<mp3>"
+                                  << "<mp3>";
+        QTest::newRow("file name only") << "bell.mp3"
+                                        << "<mp3>";
+        QTest::newRow("from the current folder") << "./chime.mp3"
+                                                 << "<other>";
+        QTest::newRow("in a folder whose name holds @") << "Artist @ Venue/track.mp3"
+                                                        << "<at>";
+    }
+
+    void mp3PathsStoredWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const WorkingFolder working(m_folder.path());
+        QCOMPARE(QDir::currentPath(), m_folder.path());
+        auto w = makeWizard();
+        w->mp3Check()->setChecked(true);
+        w->mp3List()->setEditText(withFiles(typed));
+        w->emailCheck()->setChecked(true);
+        w->emailList()->setEditText("me@example.com");
+        Messages messages;
+        toLastPage(*w);
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        const QString notify = w->result()->AlarmNotify();
+        QCOMPARE(notify, withFiles(stored) + ";me@example.com;");
+        // Read back, the first entry is the sound file and the second the address.
+        const QStringList entries = store::NotifyList::entries(notify);
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(store::NotifyList::isSoundFile(entries[0]));
+        QVERIFY(!store::NotifyList::isSoundFile(entries[1]));
+        QCOMPARE(setting("LastMP3s"), withFiles(stored) + ';');
+        QCOMPARE(setting("LastEmails"), QStringLiteral("me@example.com;"));
     }
 
     void recentEntriesRestored_data()
@@ -954,6 +1014,11 @@ private slots:
         QTest::newRow("an entry that is neither sound nor address")
             << "bell.mp3;me@example.com;" << shipped << "email=me@example.com";
         QTest::newRow("nothing") << "" << shipped << "";
+        QTest::newRow("sound file that is no longer there")
+            << "/no/such/folder/bell.mp3;me@example.com;" << shipped
+            << "mp3=/no/such/folder/bell.mp3|email=me@example.com";
+        QTest::newRow("sound file of another system")
+            << "C:\\Sounds\\bell.mp3;" << shipped << "mp3=C:\\Sounds\\bell.mp3";
     }
 
     void editThenFinishGivesBackTheList()
