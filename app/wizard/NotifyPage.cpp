@@ -225,18 +225,29 @@ void NotifyPage::fill(const store::Alarm& alarm)
         const store::NotifyList::SmsDestination sms = store::NotifyList::splitSmsDestination(*destination);
         chkSMS->setChecked(true);
         txtCellNo->setText(sms.number);
-        cboService->setCurrentIndex(providerAt(sms.providerAddress));
+        // Providers may share a gateway: the one used last (restored at load) when it is one of
+        // them, else the first.
+        const remote::CellServer* last = providerOf(cboService->currentIndex());
+        if (!last || last->ServerAddress() != sms.providerAddress)
+            cboService->setCurrentIndex(providerAt(sms.providerAddress));
     }
 }
 
 int NotifyPage::providerAt(const QString& gateway) const
 {
     for (int i = 0; i < cboService->count(); ++i) {
-        const remote::CellServer* server = m_servers.Item(cboService->itemText(i));
+        const remote::CellServer* server = providerOf(i);
         if (server && server->ServerAddress() == gateway)
             return i;
     }
     return -1;
+}
+
+const remote::CellServer* NotifyPage::providerOf(int position) const
+{
+    if (position < 0 || position >= cboService->count())
+        return nullptr;
+    return m_servers.Item(cboService->itemText(position));
 }
 
 // ---- Finish
@@ -389,9 +400,7 @@ void NotifyPage::cmdPreview_Click()
 
 const remote::CellServer* NotifyPage::chosenProvider() const
 {
-    if (cboService->currentIndex() < 0)
-        return nullptr;
-    return m_servers.Item(cboService->currentText());
+    return providerOf(cboService->currentIndex());
 }
 
 void NotifyPage::tell(const QString& message, QWidget* focus)

@@ -128,6 +128,8 @@ private:
 
     // The position in the list of the first provider with this gateway, or -1.
     int providerAt(const QString& gateway) const;
+    // The provider listed at a position (by its name), or null.
+    const remote::CellServer* providerOf(int position) const;
     // The provider chosen in the list, or null.
     const remote::CellServer* chosenProvider() const;
     bool mp3Selected() const;

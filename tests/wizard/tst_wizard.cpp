@@ -1093,6 +1093,49 @@ private slots:
         QCOMPARE(w->result()->AlarmNotify(), withFiles(expected));
     }
 
+    void sharedGatewayPrefersTheLastProvider_data()
+    {
+        QTest::addColumn<QString>("lastUsed"); // the provider used last; empty: none
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("the last one shares the gateway") << "Gamma"
+                                                         << "Gamma";
+        QTest::newRow("the last one is the first with the gateway") << "Beta"
+                                                                    << "Beta";
+        QTest::newRow("the last one has another gateway") << "Alpha"
+                                                          << "Beta";
+        QTest::newRow("none used yet") << ""
+                                       << "Beta";
+    }
+
+    void sharedGatewayPrefersTheLastProvider()
+    {
+        QFETCH(QString, lastUsed);
+        QFETCH(QString, selected);
+        const QString services = m_folder.filePath("shared-gateway.xml");
+        QFile file(services);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<Keldro><Servers>"
+                   "<S><ServerName>Alpha</ServerName><ServerAddress>alpha.example</ServerAddress></S>"
+                   "<S><ServerName>Beta</ServerName><ServerAddress>shared.example</ServerAddress></S>"
+                   "<S><ServerName>Gamma</ServerName><ServerAddress>shared.example</ServerAddress></S>"
+                   "</Servers></Keldro>");
+        file.close();
+        const QStringList names = {"Alpha", "Beta", "Gamma"};
+        if (!lastUsed.isEmpty())
+            settings::SaveSetting("LastService", QString::number(names.indexOf(lastUsed)));
+        const store::Alarm stored("Pills", "Take them", "2", "03-9-2026 8:00 AM", "5551234@shared.example;");
+        auto w = std::make_unique<frmWizard>(nullptr, services);
+        w->fillFrom(stored);
+        QCOMPARE(w->serviceList()->currentText(), selected);
+        Messages messages;
+        toLastPage(*w, stored.AlarmName(), stored.AlarmDescription());
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmNotify(), stored.AlarmNotify());
+        QCOMPARE(setting("LastService"), QString::number(names.indexOf(selected)));
+    }
+
     void cancelGivesNothing()
     {
         auto w = makeWizard();
