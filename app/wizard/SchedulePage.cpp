@@ -53,6 +53,7 @@ SchedulePage::SchedulePage(QWidget* parent) : QWidget(parent)
     cldAlarm->setGridVisible(false);
 
     connect(txtAlarmTime, &QLineEdit::textChanged, this, &SchedulePage::updateDailyCaption);
+    connect(txtAlarmTime, &QLineEdit::editingFinished, this, &SchedulePage::readTime);
     connect(cboAlarmTime, &QComboBox::currentIndexChanged, this, &SchedulePage::updateDailyCaption);
     connect(cldAlarm, &QCalendarWidget::clicked, this, &SchedulePage::updateDateCaptions);
     connect(cldAlarm, &QCalendarWidget::selectionChanged, this,
@@ -108,6 +109,18 @@ void SchedulePage::read(store::Alarm& alarm) const
         alarm.setAlarmType(store::AlarmTypes::Weekly);
     else if (optMonthly->isChecked())
         alarm.setAlarmType(store::AlarmTypes::Monthly);
+}
+
+void SchedulePage::readTime()
+{
+    const std::optional<AlarmTimeText::ClockTime> time =
+        AlarmTimeText::normalise(txtAlarmTime->text(), cboAlarmTime->currentText());
+    if (!time)
+        return;
+    // "00:30" and "13:30" bring their own day half; an hour from 1 to 12 keeps the one chosen.
+    cboAlarmTime->setCurrentIndex(cboAlarmTime->findText(time->half));
+    if (txtAlarmTime->text() != time->time)
+        txtAlarmTime->setText(time->time);
 }
 
 void SchedulePage::updateDailyCaption()

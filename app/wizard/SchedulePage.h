@@ -32,6 +32,10 @@ public:
     std::optional<Refusal> check() const;
     // The schedule kind and the time text; the time only when it is readable (see check).
     void read(store::Alarm& alarm) const;
+    // Reads the time typed, as the user leaves the time box or the page: a time that can be read is
+    // shown as it will be stored ("21:30" becomes "9:30" with "PM" chosen), and the captions follow.
+    // A time that cannot be read stays as typed.
+    void readTime();
 
     QRadioButton* oneTimeOption() const { return optOneTime; }
     QRadioButton* dailyOption() const { return optDaily; }

@@ -139,6 +139,8 @@ QString frmWizard::nextCaption() const
 
 void frmWizard::showPage(int page)
 {
+    if (m_page == 1)
+        m_schedule->readTime(); // the time box may keep the focus while the page goes
     fraReminder[static_cast<size_t>(m_page)]->hide();
     m_page = page;
     fraReminder[static_cast<size_t>(m_page)]->show();

@@ -368,6 +368,85 @@ private slots:
         QCOMPARE(w->oneTimeOption()->text(), QStringLiteral("One time reminder"));
     }
 
+    void timeReadOnLeavingTheField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("half");      // chosen before typing: 0 AM, 1 PM
+        QTest::addColumn<QString>("leave"); // by Tab, Next or Back
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("stored"); // the time part of AlarmTime; empty: refused
+        QTest::newRow("24-hour evening with AM chosen") << "21:30" << 0 << "tab"
+                                                        << "Every day at 9:30 PM"
+                                                        << "9:30 PM";
+        QTest::newRow("midnight hour with PM chosen") << "00:30" << 1 << "next"
+                                                      << "Every day at 12:30 AM"
+                                                      << "12:30 AM";
+        QTest::newRow("13:30 with AM chosen, leaving backwards") << "13:30" << 0 << "back"
+                                                                 << "Every day at 1:30 PM"
+                                                                 << "1:30 PM";
+        QTest::newRow("an hour from 1 to 12 follows the list") << "9:30" << 1 << "tab"
+                                                               << "Every day at 9:30 PM"
+                                                               << "9:30 PM";
+        QTest::newRow("noon hour with AM chosen stays AM") << "12:30" << 0 << "tab"
+                                                           << "Every day at 12:30 AM"
+                                                           << "12:30 AM";
+        QTest::newRow("leading zero") << "07:05" << 1 << "next"
+                                      << "Every day at 7:05 PM"
+                                      << "7:05 PM";
+        QTest::newRow("a time that cannot be read stays as typed") << "930" << 0 << "tab"
+                                                                   << "Every day at 930 AM"
+                                                                   << "";
+    }
+
+    void timeReadOnLeavingTheField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, half);
+        QFETCH(QString, leave);
+        QFETCH(QString, caption);
+        QFETCH(QString, stored);
+        auto w = makeWizard();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->nameBox()->setText("Dentist");
+        w->messageBox()->setPlainText("Call");
+        w->cmdNext_Click();
+        w->calendar()->setSelectedDate(kMay7);
+        w->halfList()->setCurrentIndex(half);
+        w->timeBox()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(w->timeBox()->hasFocus());
+        w->timeBox()->selectAll();
+        QTest::keyClicks(w->timeBox(), typed);
+        // While typing, the caption shows the text as it stands.
+        QCOMPARE(w->dailyOption()->text(), "Every day at " + typed + ' ' + w->halfList()->currentText());
+        if (leave == "tab") {
+            QTest::keyClick(w->timeBox(), Qt::Key_Tab);
+            QVERIFY(!w->timeBox()->hasFocus());
+        } else if (leave == "next") {
+            w->cmdNext_Click();
+            w->cmdBack_Click();
+        } else {
+            w->cmdBack_Click();
+            w->cmdNext_Click();
+        }
+        QCOMPARE(w->currentPage(), 1);
+        QCOMPARE(w->dailyOption()->text(), caption);
+        QCOMPARE(w->timeBox()->text() + ' ' + w->halfList()->currentText(),
+                 caption.mid(QStringLiteral("Every day at ").size()));
+        // Finish stores what the page showed.
+        Messages messages;
+        w->cmdNext_Click();
+        w->cmdNext_Click();
+        if (stored.isEmpty()) {
+            QCOMPARE(messages.texts, QStringList{AlarmTimeText::kUnreadableTime});
+            QVERIFY(!w->result());
+            return;
+        }
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmTime(), "05-7-2007 " + stored);
+    }
+
     void recentLists_data()
     {
         QTest::addColumn<QStringList>("entries");
