@@ -174,6 +174,7 @@ void NotifyPage::LoadCellServices(const QString& path, QWidget* messageOwner)
     if (!providers) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Reminder"),
                         remote::CellServicesFile::kUnableToLoad, QMessageBox::Ok, messageOwner);
+        box.setTextFormat(Qt::PlainText);
         box.setWindowIcon(dialogs::Artwork::icon(dialogs::WindowLook::kBellPicture));
         dialogs::execOwnerModal(box);
         return;

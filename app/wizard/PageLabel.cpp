@@ -14,4 +14,9 @@ QLabel* makePageLabel(const QString& text, QWidget* parent, const QRect& rect, b
     return label;
 }
 
+QString plainCaption(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 } // namespace wizard

@@ -125,13 +125,13 @@ void SchedulePage::readTime()
 
 void SchedulePage::updateDailyCaption()
 {
-    optDaily->setText(ScheduleText::daily(txtAlarmTime->text(), cboAlarmTime->currentText()));
+    optDaily->setText(plainCaption(ScheduleText::daily(txtAlarmTime->text(), cboAlarmTime->currentText())));
 }
 
 void SchedulePage::updateDateCaptions(const QDate& date)
 {
-    optWeekly->setText(ScheduleText::weekly(date));
-    optMonthly->setText(ScheduleText::monthly(date));
+    optWeekly->setText(plainCaption(ScheduleText::weekly(date)));
+    optMonthly->setText(plainCaption(ScheduleText::monthly(date)));
 }
 
 } // namespace wizard

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 Q_DECLARE_METATYPE(store::Alarm)
 
@@ -54,6 +56,8 @@ struct Messages
             auto* box = qobject_cast<dialogs::frmMsgBox*>(QApplication::activeModalWidget());
             if (box && box->isVisible()) {
                 texts << box->message();
+                if (box->messageLabel()->textFormat() != Qt::PlainText)
+                    texts << QStringLiteral("(shown as markup)");
                 pictures << box->shownPicture();
                 box->okButton()->performClick();
             }
@@ -80,6 +84,45 @@ QWidget* controlNamed(frmWizard& w, const QString& name)
 }
 
 const QDate kMay7(2007, 5, 7);
+
+// The text a button shows for its caption: "&&" shows "&", and an "&" before a letter marks that
+// letter as the access key, showing only the letter.
+QString shownCaption(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+// Every place in the window where a text could be taken as markup or as an access key.
+QStringList notPlain(QWidget* window)
+{
+    QStringList found;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->textFormat() != Qt::PlainText)
+            found << "label " + name + ": " + label->text();
+        if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget)) {
+            const QString caption = static_cast<QAbstractButton*>(widget)->text();
+            if (!QKeySequence::mnemonic(caption).isEmpty())
+                found << "access key in " + name + ": " + caption;
+        }
+        if (Qt::mightBeRichText(widget->toolTip()))
+            found << "tool tip of " + name + ": " + widget->toolTip();
+        if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < list->count(); ++i) {
+                const QString tip = list->itemData(i, Qt::ToolTipRole).toString();
+                if (Qt::mightBeRichText(tip))
+                    found << "tool tip of " + name + " item: " + tip;
+            }
+        }
+    }
+    return found;
+}
 
 // The program's working folder for the life of the object.
 struct WorkingFolder
@@ -445,6 +488,106 @@ private slots:
         QCOMPARE(messages.texts, QStringList{});
         QVERIFY(w->result());
         QCOMPARE(w->result()->AlarmTime(), "05-7-2007 " + stored);
+    }
+
+    void dataShownAsPlainText_data()
+    {
+        QTest::addColumn<QString>("source"); // where the text comes from
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("control"); // the control that shows it, "#n" for a list's entry n
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("time of a stored reminder") << "storedTime"
+                                                   << "9&30"
+                                                   << "optDaily"
+                                                   << "Every day at 9&30 AM";
+        QTest::newRow("time typed") << "typedTime"
+                                    << "7&45"
+                                    << "optDaily"
+                                    << "Every day at 7&45 AM";
+        QTest::newRow("time that looks like markup") << "typedTime"
+                                                     << "<b>7</b>:45"
+                                                     << "optDaily"
+                                                     << "Every day at <b>7</b>:45 AM";
+        QTest::newRow("name of a stored reminder") << "storedName"
+                                                   << "<b>Gym</b> & <img src=\"x.png\">"
+                                                   << "txtReminderName"
+                                                   << "<b>Gym</b> & <img src=\"x.png\">";
+        QTest::newRow("name in a message") << "refusal"
+                                           << "<b>Gym</b> &amp; Co"
+                                           << "frmMsgBox"
+                                           << "taken: <b>Gym</b> &amp; Co|taken: <b>Gym</b> &amp; Co";
+        QTest::newRow("address of a stored reminder") << "storedNotify"
+                                                      << "<i>me</i>&you@example.com"
+                                                      << "cboEmail"
+                                                      << "<i>me</i>&you@example.com";
+        QTest::newRow("provider name") << "provider"
+                                       << "<b>AT&T</b> & Co"
+                                       << "cboService#0"
+                                       << "<b>AT&T</b> & Co";
+        QTest::newRow("recent e-mail address") << "recentEmails"
+                                               << "<i>me</i>@example.com"
+                                               << "cboEmail#0"
+                                               << "<i>me</i>@example.com";
+        QTest::newRow("recent MP3 file") << "recentMp3s"
+                                         << "/music/<b>Rock</b> & Roll.mp3"
+                                         << "cboMP3#1"
+                                         << "/music/<b>Rock</b> & Roll.mp3";
+    }
+
+    void dataShownAsPlainText()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QFETCH(QString, control);
+        QFETCH(QString, shown);
+        QString services = QStringLiteral(KELDRO_SHIPPED_SERVICES);
+        if (source == "provider") {
+            services = m_folder.filePath("markup-services.xml");
+            QFile file(services);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("<Keldro><Servers><S><ServerName>" + text.toHtmlEscaped().toUtf8() +
+                       "</ServerName><ServerAddress>sms.example</ServerAddress></S></Servers></Keldro>");
+        }
+        if (source == "recentEmails")
+            settings::SaveSetting("LastEmails", text + ';');
+        if (source == "recentMp3s")
+            settings::SaveSetting("LastMP3s", text + ';');
+        store::Alarm stored("Gym", "Leg day", "2", "03-9-2026 9:30 AM", "");
+        if (source == "storedTime")
+            stored.setAlarmTime("03-9-2026 " + text + " AM");
+        if (source == "storedName" || source == "refusal")
+            stored.setAlarmName(text);
+        if (source == "storedNotify")
+            stored.setAlarmNotify(text + ';');
+        auto w = std::make_unique<frmWizard>(nullptr, services);
+        w->fillFrom(stored);
+        if (source == "typedTime")
+            w->timeBox()->setText(text);
+        if (source == "refusal")
+            w->setNameCheck([](const QString& name) { return "taken: " + name; });
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        Messages messages;
+        // Every page on screen once.
+        for (int page = 0; page < 2; ++page) {
+            w->cmdNext_Click();
+            QVERIFY(w->currentPage() > page || !messages.texts.isEmpty());
+            QCOMPARE(notPlain(w.get()), QStringList{});
+        }
+
+        QString actual;
+        const QString name = control.section('#', 0, 0);
+        if (name == "frmMsgBox") {
+            actual = messages.texts.join('|');
+        } else if (auto* button = w->findChild<QAbstractButton*>(name)) {
+            actual = shownCaption(button->text());
+        } else if (auto* box = w->findChild<QLineEdit*>(name)) {
+            actual = box->text();
+        } else if (auto* list = w->findChild<QComboBox*>(name)) {
+            actual =
+                control.contains('#') ? list->itemText(control.section('#', 1).toInt()) : list->currentText();
+        }
+        QCOMPARE(actual, shown);
     }
 
     void recentLists_data()
