@@ -204,8 +204,10 @@ void NotifyPage::restoreRecentEntries()
 
 void NotifyPage::fill(const store::Alarm& alarm)
 {
-    m_placement = NotifyPlacement::place(alarm.AlarmNotify(), itemsOf(cboEmail),
-                                         [this](const QString& gateway) { return providerAt(gateway) >= 0; });
+    m_placement = NotifyPlacement::place(
+        alarm.AlarmNotify(), itemsOf(cboEmail), [this](const QString& number, const QString& gateway) {
+            return number.size() <= txtCellNo->maxLength() && providerAt(gateway) >= 0;
+        });
     if (const std::optional<QString> mp3 = m_placement.placed(NotifyPlacement::Mp3)) {
         chkMP3->setChecked(true);
         const int found = cboMP3->findText(*mp3, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -19,7 +19,7 @@ bool isNumber(const QString& text)
 } // namespace
 
 NotifyPlacement NotifyPlacement::place(const QString& alarmNotify, const QStringList& knownEmails,
-                                       const GatewayTest& isListed)
+                                       const SmsTest& canShow)
 {
     NotifyPlacement placement;
     placement.m_entries = store::NotifyList::entries(alarmNotify);
@@ -45,7 +45,7 @@ NotifyPlacement NotifyPlacement::place(const QString& alarmNotify, const QString
         if (!isAddress(entry))
             return false;
         const store::NotifyList::SmsDestination sms = store::NotifyList::splitSmsDestination(entry);
-        return isNumber(sms.number) && isListed && isListed(sms.providerAddress);
+        return isNumber(sms.number) && canShow && canShow(sms.number, sms.providerAddress);
     });
     // A number at a gateway that is not listed is an SMS destination all the same, not an e-mail
     // address: it is kept.

@@ -27,17 +27,19 @@ public:
         OptionCount
     };
     using Chosen = std::array<std::optional<QString>, OptionCount>;
-    using GatewayTest = std::function<bool(const QString& gateway)>;
+    // Whether the SMS option can show a number at a gateway (a listed provider's, a number the box
+    // takes).
+    using SmsTest = std::function<bool(const QString& number, const QString& gateway)>;
 
     // An empty list: every option chosen is new.
     NotifyPlacement() = default;
 
     // Places the entries of a stored list. An address that is one of `knownEmails` is the e-mail
-    // address; a number (digits only) at a gateway `isListed` accepts is the SMS destination; any
-    // other address whose part before "@" is not a number is an e-mail address too. Each option
+    // address; a number (digits only) at a gateway that `canShow` accepts is the SMS destination;
+    // any other address whose part before "@" is not a number is an e-mail address too. Each option
     // takes the first entry that fits it.
     static NotifyPlacement place(const QString& alarmNotify, const QStringList& knownEmails,
-                                 const GatewayTest& isListed);
+                                 const SmsTest& canShow);
 
     // The entry placed in an option, or nothing.
     std::optional<QString> placed(Option option) const;

@@ -1231,6 +1231,8 @@ private slots:
             << "5551234@vtext.com;5559876@txt.att.net;" << shipped << "sms=5551234@Verizon";
         QTest::newRow("an order of its own") << "5551234@vtext.com;me@example.com;<mp3>;" << shipped
                                              << "mp3=<mp3>|email=me@example.com|sms=5551234@Verizon";
+        QTest::newRow("a number longer than the number box takes")
+            << QString(40, '5') + "@vtext.com;" << shipped << "";
         QTest::newRow("a name at a provider's gateway is an e-mail address")
             << "john@vtext.com;" << shipped << "email=john@vtext.com";
         QTest::newRow("an entry that is neither sound nor address")
