@@ -185,11 +185,12 @@ void frmAlert::buildControls()
     m_cmbClose->setCaption(QStringLiteral("&Close"));
     connect(m_cmbClose, &controls::HoverButton::clicked, this, &QWidget::close);
 
-    // In the button bar beside Close: where the window was first laid out, below the name, it
-    // would cover the message's last lines. Offered only where a snooze can be kept.
+    // Above Close, under the bell: where the window was first laid out, below the name, it would
+    // cover the message's last lines, and beside Close it would cover the end of the error text.
+    // Offered only where a snooze can be kept.
     m_cmdSnooze = new controls::HoverButton(this);
     m_cmdSnooze->setObjectName(QStringLiteral("cmdSnooze"));
-    m_cmdSnooze->setGeometry(twipsRect(2985, 2790, 1035, 315));
+    m_cmdSnooze->setGeometry(twipsRect(4110, 2325, 1035, 315));
     m_cmdSnooze->setCaption(QStringLiteral("&Snooze"));
     connect(m_cmdSnooze, &controls::HoverButton::clicked, this, &frmAlert::offerSnoozeLengths);
     // Enter on the focused button offers the lengths too, as Space and the access key do.

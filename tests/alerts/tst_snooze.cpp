@@ -306,6 +306,28 @@ private slots:
         QVERIFY(otherReports.isEmpty());
     }
 
+    // The button is offered on top of what the alert already shows: it must hide none of it.
+    void snoozeButtonCoversNothing()
+    {
+        advise();
+        QCOMPARE(show(QStringLiteral("Dentist appointment"), QStringLiteral("Call first"), true), result::Ok);
+        QCOMPARE(show(QStringLiteral("Next"), QStringLiteral("waits")), result::Ok);
+        QWidget* alert = shownAlert();
+        QVERIFY(snoozeShown(alert));
+        const QRect snooze = snoozeButton(alert)->geometry();
+        QVERIFY(alert->rect().contains(snooze));
+        int others = 0;
+        for (QWidget* child : alert->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child == snoozeButton(alert) || !child->isVisibleTo(alert))
+                continue;
+            ++others;
+            QVERIFY2(!snooze.intersects(child->geometry()), qPrintable(child->objectName()));
+        }
+        // The title, the waiting line, the close image, the bell, the name, the message, the two
+        // error marks and Close.
+        QCOMPARE(others, 9);
+    }
+
     // kept: the last choice in the settings store; downs: Down presses before Enter.
     void lengthChosenByKeyboard_data()
     {
