@@ -165,6 +165,20 @@ void openBy(const QString& way)
     }
 }
 
+// In the choice open on screen: so many presses of the arrow key, then Enter. False when no choice
+// is open.
+bool chooseLength(int presses, Qt::Key arrow = Qt::Key_Down)
+{
+    QMenu* choice = openChoice();
+    if (!choice)
+        return false;
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(choice, arrow);
+    QTest::keyClick(choice, Qt::Key_Return);
+    flushDeletes();
+    return true;
+}
+
 } // namespace
 
 class TestSnooze : public QObject
@@ -370,10 +384,7 @@ private slots:
         QVERIFY(choice);
         QCOMPARE(captions(choice), offered);
         QCOMPARE(choice->activeAction(), choice->actions().constFirst());
-        for (int i = 0; i < downs; ++i)
-            QTest::keyClick(choice, Qt::Key_Down);
-        QTest::keyClick(choice, Qt::Key_Return);
-        flushDeletes();
+        QVERIFY(chooseLength(downs));
 
         QCOMPARE(m_reports,
                  QStringList{QStringLiteral("Dentist / Call to move the appointment / %1").arg(minutes)});
@@ -392,26 +403,22 @@ private slots:
             QCOMPARE(show(name, name.toLower()), result::Ok);
 
         openBy(QStringLiteral("click"));
+        QVERIFY(openChoice());
         QCOMPARE(captions(openChoice()), kNaturalOrder);
-        QTest::keyClick(openChoice(), Qt::Key_Down);
-        QTest::keyClick(openChoice(), Qt::Key_Down);
-        QTest::keyClick(openChoice(), Qt::Key_Return); // 15 minutes
-        flushDeletes();
+        QVERIFY(chooseLength(2)); // 15 minutes
 
         openBy(QStringLiteral("click"));
+        QVERIFY(openChoice());
         QCOMPARE(captions(openChoice()),
                  (QStringList{"15 minutes", "5 minutes", "10 minutes", "30 minutes", "1 hour"}));
-        for (int i = 0; i < 4; ++i)
-            QTest::keyClick(openChoice(), Qt::Key_Down);
-        QTest::keyClick(openChoice(), Qt::Key_Return); // 1 hour
-        flushDeletes();
+        QVERIFY(chooseLength(4)); // 1 hour
 
         // Enter alone repeats the last choice.
         openBy(QStringLiteral("click"));
+        QVERIFY(openChoice());
         QCOMPARE(captions(openChoice()),
                  (QStringList{"1 hour", "5 minutes", "10 minutes", "15 minutes", "30 minutes"}));
-        QTest::keyClick(openChoice(), Qt::Key_Return);
-        flushDeletes();
+        QVERIFY(chooseLength(0));
 
         QCOMPARE(m_reports, (QStringList{"A / a / 15", "B / b / 60", "C / c / 60"}));
         QCOMPARE(onScreen(), QString());
@@ -454,9 +461,7 @@ private slots:
 
         // The same way opens it again; Enter takes the first length.
         openBy(way);
-        QVERIFY(openChoice());
-        QTest::keyClick(openChoice(), Qt::Key_Return);
-        flushDeletes();
+        QVERIFY(chooseLength(0));
         QCOMPARE(m_reports, QStringList{QStringLiteral("Keep / me open / 10")});
         QCOMPARE(onScreen(), QStringLiteral("Later / one"));
     }
@@ -502,11 +507,8 @@ private slots:
         QCOMPARE(show(QStringLiteral("B"), QStringLiteral("b")), result::Ok);
 
         openBy(QStringLiteral("Enter"));
-        QVERIFY(openChoice());
-        QTest::keyClick(openChoice(), Qt::Key_Up); // from the first to the last: 1 hour
-        QTest::keyClick(openChoice(), Qt::Key_Up); // 30 minutes
-        QTest::keyClick(openChoice(), Qt::Key_Return);
-        flushDeletes();
+        // Up from the first length comes round to the last (1 hour), then 30 minutes.
+        QVERIFY(chooseLength(2, Qt::Key_Up));
 
         QCOMPARE(reports, sink == QLatin1String("detached") ? QStringList() : QStringList{"A / a / 30"});
         QCOMPARE(onScreen(), seen);
@@ -524,8 +526,7 @@ private slots:
         QCOMPARE(show(QStringLiteral("A"), QStringLiteral("a")), result::Ok);
         QCOMPARE(show(QStringLiteral("B"), QStringLiteral("b")), result::Ok);
         openBy(QStringLiteral("Enter"));
-        QTest::keyClick(openChoice(), Qt::Key_Return);
-        flushDeletes();
+        QVERIFY(chooseLength(0));
         QCOMPARE(m_reports, QStringList{QStringLiteral("A / a / 5")});
         QCOMPARE(onScreen(), QStringLiteral("B / b / 1 more waiting"));
         m_whileReporting = nullptr;
@@ -541,8 +542,7 @@ private slots:
         const QString message = QStringLiteral("<b>not bold</b> & more\nsecond line");
         QCOMPARE(show(QStringLiteral("Name <i>"), message, true), result::Ok);
         openBy(QStringLiteral("Enter"));
-        QTest::keyClick(openChoice(), Qt::Key_Return);
-        flushDeletes();
+        QVERIFY(chooseLength(0));
         QCOMPARE(m_reports, QStringList{QStringLiteral("Name <i> / ") + message + QStringLiteral(" / 5")});
         QCOMPARE(onScreen(), QString());
     }
