@@ -264,7 +264,7 @@ bool frmAlert::snoozeOffered() const
 void frmAlert::offerSnoozeLengths()
 {
     // A click that reaches the hidden button offers nothing: no one would keep the snooze.
-    if (!snoozeOffered() || m_closed || m_snoozeChoice)
+    if (!snoozeOffered() || m_closed || (m_snoozeChoice && m_snoozeChoice->isVisible()))
         return;
     m_snoozeChoice = new SnoozeChoice(snooze::offeredOrder(snooze::lastChosen()), this);
     m_snoozeChoice->setFont(font());

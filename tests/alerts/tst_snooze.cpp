@@ -535,6 +535,35 @@ private slots:
         QCOMPARE(onScreen(), QStringLiteral("C / c"));
     }
 
+    void alertArrivingWhileTheChoiceIsOpenWaits()
+    {
+        advise();
+        QCOMPARE(show(QStringLiteral("A"), QStringLiteral("a")), result::Ok);
+        openBy(QStringLiteral("Enter"));
+        QVERIFY(openChoice());
+        // The clock fires another reminder while the user picks a length.
+        QCOMPARE(show(QStringLiteral("B"), QStringLiteral("b"), true), result::Ok);
+        QVERIFY(openChoice());
+        QCOMPARE(onScreen(), QStringLiteral("A / a / 1 more waiting"));
+        QVERIFY(chooseLength(1));
+        QCOMPARE(m_reports, QStringList{QStringLiteral("A / a / 10")});
+        QCOMPARE(onScreen(), QStringLiteral("B / b"));
+    }
+
+    void sinkGoingTakesTheOpenChoiceAway()
+    {
+        advise();
+        QCOMPARE(show(QStringLiteral("A"), QStringLiteral("a")), result::Ok);
+        openBy(QStringLiteral("click"));
+        QVERIFY(openChoice());
+        unadvise();
+        flushDeletes();
+        QVERIFY(!openChoice());
+        QVERIFY(!snoozeShown(shownAlert()));
+        QCOMPARE(onScreen(), QStringLiteral("A / a"));
+        QVERIFY(m_reports.isEmpty());
+    }
+
     void reportCarriesTheTextsAsGiven()
     {
         // The report carries the texts ShowAlert was given, whatever the window shows besides.
