@@ -234,6 +234,8 @@ void frmReminders::ShowBalloonTip(const QString& sMessage, const QString& sTitle
 
 void frmReminders::LoadReminders()
 {
+    // The reminder chosen before the load stays chosen while the file still holds it.
+    const QString chosenKey = m_nodes ? m_nodes->selectedKey() : QString();
     if (m_nodes)
         m_nodes->clearNodes();
     store::RemindersFile::LoadResult loaded = m_file.load();
@@ -242,6 +244,7 @@ void frmReminders::LoadReminders()
         m_nodes->loadFrom(store::AllAlarms());
     m_knownFile = currentFileSignature();
     m_loaded = true;
+    chooseAgain(chosenKey);
 
     if (loaded.status == store::RemindersFile::LoadStatus::Unreadable) {
         // The file is kept as it is (a later save first sets it aside); the user hears of it once.
@@ -269,6 +272,19 @@ void frmReminders::showDetails(const QString& key)
 {
     if (const store::AlarmPtr alarm = store::AllAlarms().Item(key))
         setDetailsText(views::DetailsText::build(*alarm));
+}
+
+void frmReminders::chooseAgain(const QString& key)
+{
+    // The pane shows the chosen reminder as the file now has it, or that none is chosen: never a
+    // reminder the tree no longer shows as chosen.
+    const int row = (m_nodes && !key.isEmpty()) ? m_nodes->findNode(key) : -1;
+    if (row < 0) {
+        setDetailsText(views::DetailsText::kNoSelection);
+        return;
+    }
+    m_nodes->selectNode(row);
+    showDetails(m_nodes->selectedKey());
 }
 
 void frmReminders::applySelectReminder()

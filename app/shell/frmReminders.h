@@ -103,6 +103,8 @@ public:
                         int lTimeOutMs = 30000);
 
     // Reads the reminders file into a fresh AllAlarms and the tree, then selects "SelectReminder".
+    // The reminder chosen before stays chosen, with its details as the file now has them, when
+    // the file still holds it; otherwise none is chosen and the details pane says so.
     void LoadReminders();
     // Writes every reminder over the file. On failure the user is told and the file keeps its
     // former content.
@@ -167,6 +169,7 @@ private:
     void cmbClose_Click();
     void Form_GotFocus();
     void applySelectReminder();
+    void chooseAgain(const QString& key);
     void makeControls();
     void setDetailsText(const QString& text);
     void resetHoverDecorations();

@@ -1,5 +1,7 @@
 #include "app/views/ReminderTreeModel.h"
 
+#include "app/dialogs/PlainText.h"
+
 namespace views {
 
 ReminderTreeModel::ReminderTreeModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -22,8 +24,10 @@ QVariant ReminderTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return textAt(index.row());
+    case Qt::ToolTipRole:
+        // The name as it is, even when it looks like markup.
+        return dialogs::PlainText::toolTip(textAt(index.row()));
     case Qt::DecorationRole:
         return m_icon;
     case KeyRole:
