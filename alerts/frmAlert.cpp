@@ -193,11 +193,6 @@ void frmAlert::buildControls()
     m_cmdSnooze->setGeometry(twipsRect(4110, 2325, 1035, 315));
     m_cmdSnooze->setCaption(QStringLiteral("&Snooze"));
     connect(m_cmdSnooze, &controls::HoverButton::clicked, this, &frmAlert::offerSnoozeLengths);
-    // Enter on the focused button offers the lengths too, as Space and the access key do.
-    connect(m_cmdSnooze, &controls::HoverButton::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            m_cmdSnooze->performClick();
-    });
     m_cmdSnooze->hide();
 
     m_cmbClose->setFocus(Qt::OtherFocusReason);
