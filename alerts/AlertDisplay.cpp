@@ -1,9 +1,12 @@
 #include "alerts/AlertDisplay.h"
 
+#include "alerts/EventConnection.h"
 #include "alerts/RaisedError.h"
+#include "alerts/SnoozeLengths.h"
 #include "alerts/frmAlert.h"
 #include "alerts/modAPIs.h"
 
+#include <QPointer>
 #include <new>
 
 namespace dorlisk {
@@ -19,10 +22,11 @@ AlertDisplay& AlertDisplay::instance()
     return display;
 }
 
-frmAlert* AlertDisplay::show(const QString& name, const QString& message, bool error)
+frmAlert* AlertDisplay::show(const QString& name, const QString& message, bool error,
+                             std::weak_ptr<EventConnection> events)
 {
     frmAlert* window = frmAlert::current();
-    const AlertLine::Placed placed = m_line.take(name, message, error);
+    const AlertLine::Placed placed = m_line.take(name, message, error, std::move(events));
     const bool alreadyShown = window != nullptr;
     if (!window) {
         // Nothing on screen: the head of the line opens (this alert, or one whose window went
@@ -46,8 +50,46 @@ frmAlert* AlertDisplay::openHeadOfLine()
     if (alert.errorMarked)
         window->showErrorMarks();
     window->setWaitingCount(m_line.waitingCount());
+    window->setSnoozeOffered(canSnoozeOnScreen());
     QObject::connect(window, &frmAlert::closed, window, [] { instance().onWindowClosed(); });
+    QObject::connect(window, &frmAlert::snoozeChosen, window,
+                     [](int minutes) { instance().onSnoozeChosen(minutes); });
     return window;
+}
+
+bool AlertDisplay::canSnoozeOnScreen() const
+{
+    if (m_line.isEmpty())
+        return false;
+    const std::shared_ptr<EventConnection> events = m_line.onScreen().events.lock();
+    return events && events->isConnected();
+}
+
+void AlertDisplay::refreshSnoozeOffer()
+{
+    if (frmAlert* window = frmAlert::current())
+        window->setSnoozeOffered(canSnoozeOnScreen());
+}
+
+void AlertDisplay::onSnoozeChosen(int minutes)
+{
+    QPointer<frmAlert> window = frmAlert::current();
+    if (!window || m_line.isEmpty())
+        return;
+    // A copy: the sink may show further alerts while it runs, and the line grows.
+    const AlertContent alert = m_line.onScreen();
+    const std::shared_ptr<EventConnection> events = alert.events.lock();
+    const bool taken = events && events->reportSnoozed(alert.name, alert.message, minutes);
+    if (!window || window != frmAlert::current())
+        return;
+    if (!taken) {
+        // Nothing is lost: the alert stays; the button stays only while someone can take a snooze.
+        window->setSnoozeOffered(canSnoozeOnScreen());
+        return;
+    }
+    snooze::rememberChosen(minutes);
+    // The snoozed alert is the program's now: it goes as if closed, and the next in line comes.
+    window->close();
 }
 
 void AlertDisplay::onWindowClosed()

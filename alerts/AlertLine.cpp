@@ -2,7 +2,8 @@
 
 namespace dorlisk {
 
-AlertLine::Placed AlertLine::take(const QString& name, const QString& message, bool error)
+AlertLine::Placed AlertLine::take(const QString& name, const QString& message, bool error,
+                                  std::weak_ptr<EventConnection> events)
 {
     if (error) {
         for (qsizetype i = m_alerts.size() - 1; i >= 0; --i) {
@@ -13,7 +14,7 @@ AlertLine::Placed AlertLine::take(const QString& name, const QString& message, b
             }
         }
     }
-    m_alerts.append({name, message, error});
+    m_alerts.append({name, message, error, std::move(events)});
     return {m_alerts.size() - 1, true};
 }
 

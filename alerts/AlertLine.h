@@ -2,17 +2,20 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace dorlisk {
 
-// What the alert window shows for one reminder.
+class EventConnection;
+
+// What the alert window shows for one reminder, and where the user's snooze of it is told: the
+// events of the object that showed it (none when it has none, or is gone).
 struct AlertContent
 {
     QString name;
     QString message;
     bool errorMarked = false;
-
-    friend bool operator==(const AlertContent&, const AlertContent&) = default;
+    std::weak_ptr<EventConnection> events;
 };
 
 // The alerts the user has not closed yet, in the order they came: the first is on screen, the
@@ -32,7 +35,9 @@ public:
         bool added = false;     // false: an alert already in line took the error mark
     };
 
-    Placed take(const QString& name, const QString& message, bool error);
+    // A late error mark leaves the marked alert's events as they were.
+    Placed take(const QString& name, const QString& message, bool error,
+                std::weak_ptr<EventConnection> events = {});
 
     bool isEmpty() const { return m_alerts.isEmpty(); }
     // Alerts in line, the one on screen first.

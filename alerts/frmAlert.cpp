@@ -5,6 +5,8 @@
 #include "alerts/AlertMessageView.h"
 #include "alerts/ImageButton.h"
 #include "alerts/ServerLifetime.h"
+#include "alerts/SnoozeChoice.h"
+#include "alerts/SnoozeLengths.h"
 #include "controls/HoverButton.h"
 #include "controls/RestingOnSurface.h"
 
@@ -183,12 +185,14 @@ void frmAlert::buildControls()
     m_cmbClose->setCaption(QStringLiteral("&Close"));
     connect(m_cmbClose, &controls::HoverButton::clicked, this, &QWidget::close);
 
+    // Above Close, under the bell: where the window was first laid out, below the name, it would
+    // cover the message's last lines, and beside Close it would cover the end of the error text.
+    // Offered only where a snooze can be kept.
     m_cmdSnooze = new controls::HoverButton(this);
     m_cmdSnooze->setObjectName(QStringLiteral("cmdSnooze"));
-    m_cmdSnooze->setGeometry(twipsRect(150, 1890, 1035, 315));
+    m_cmdSnooze->setGeometry(twipsRect(4110, 2325, 1035, 315));
     m_cmdSnooze->setCaption(QStringLiteral("&Snooze"));
-    connect(m_cmdSnooze, &controls::HoverButton::clicked, this, &QWidget::close);
-    // Present, never offered: no code shows it.
+    connect(m_cmdSnooze, &controls::HoverButton::clicked, this, &frmAlert::offerSnoozeLengths);
     m_cmdSnooze->hide();
 
     m_cmbClose->setFocus(Qt::OtherFocusReason);
@@ -238,6 +242,29 @@ void frmAlert::setWaitingCount(qsizetype count)
 {
     m_lblWaiting->setText(count > 0 ? QStringLiteral("%1 more waiting").arg(count) : QString());
     m_lblWaiting->setVisible(count > 0);
+}
+
+void frmAlert::setSnoozeOffered(bool offered)
+{
+    if (!offered && m_snoozeChoice)
+        m_snoozeChoice->close();
+    m_cmdSnooze->setVisible(offered);
+}
+
+bool frmAlert::snoozeOffered() const
+{
+    return !m_cmdSnooze->isHidden();
+}
+
+void frmAlert::offerSnoozeLengths()
+{
+    // A click that reaches the hidden button offers nothing: no one would keep the snooze.
+    if (!snoozeOffered() || m_closed || (m_snoozeChoice && m_snoozeChoice->isVisible()))
+        return;
+    m_snoozeChoice = new SnoozeChoice(snooze::offeredOrder(snooze::lastChosen()), this);
+    m_snoozeChoice->setFont(font());
+    connect(m_snoozeChoice, &SnoozeChoice::chosen, this, &frmAlert::snoozeChosen);
+    m_snoozeChoice->popUpUnder(m_cmdSnooze);
 }
 
 void frmAlert::showCloseResting()

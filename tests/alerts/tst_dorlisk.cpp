@@ -407,7 +407,6 @@ private slots:
         QTest::newRow("Close button") << "cmbClose";
         QTest::newRow("close image") << "btnClose";
         QTest::newRow("access key Alt+C") << "Alt+C";
-        QTest::newRow("hidden Snooze button") << "cmdSnooze";
     }
     void closeThenShowGivesAFreshCentredWindow()
     {
@@ -420,11 +419,6 @@ private slots:
             alert->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(alert));
             QTest::keyClick(alert, Qt::Key_C, Qt::AltModifier);
-        } else if (closeBy == QLatin1String("cmdSnooze")) {
-            // Never shown, but its click closes exactly as Close does.
-            auto* snooze = alert->findChild<QAbstractButton*>(closeBy);
-            QVERIFY(snooze && !snooze->isVisible());
-            snooze->click();
         } else {
             QWidget* control = alert->findChild<QWidget*>(closeBy);
             QVERIFY(control);
