@@ -41,19 +41,19 @@ enum class ImportError
 // Why an event or a to-do was left out.
 enum class SkipReason
 {
-    Past,             // its time has gone
-    Ended,            // its repeats have ended
-    NoTime,           // no time of day: no start, or an all-day item without an alarm
     Yearly,           // a yearly repeat rule
     Interval,         // repeats less often than every day, week or month
     SeveralDays,      // repeats on a list of weekdays or days of the month
     OtherRule,        // a repeat rule (or a list of extra or skipped dates ahead) reminders cannot follow
+    Ended,            // its repeats have ended
+    Past,             // its time has gone
+    NoTime,           // no time of day: no start, or an all-day item without an alarm
     UnknownZone,      // in a time zone neither the file nor the system defines
     SingleOccurrence, // a change to one occurrence of a repeating item
     Cancelled,        // an event called off
     Done,             // a to-do already done
     Damaged,          // properties the reader could not make sense of
-    OutOfRange,       // a time beyond what a reminder can hold
+    OutOfRange,       // a time beyond what a reminder can hold (the last reason)
 };
 
 struct SkippedItem
