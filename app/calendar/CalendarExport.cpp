@@ -149,7 +149,6 @@ ExportResult exportCalendar(const std::vector<ExportItem>& items, const QDateTim
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
     const IcalTextPtr frame(icalcomponent_as_ical_string_r(calendar.get()));
     QByteArray whole(frame.get());
     static const QByteArray end = "END:VCALENDAR\r\n";
