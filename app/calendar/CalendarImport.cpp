@@ -3,6 +3,7 @@
 #include "app/calendar/CalendarText.h"
 #include "app/calendar/EventTime.h"
 #include "app/calendar/IcalPtr.h"
+#include "app/calendar/LenientDurations.h"
 #include "app/calendar/RepeatRule.h"
 #include "app/calendar/ZoneTable.h"
 #include "app/scheduler/DueTest.h"
@@ -568,7 +569,8 @@ ImportResult importCalendar(const QByteArray& data, const QDateTime& now, const 
         return result;
     }
     icalerror_set_errors_are_fatal(0);
-    const IcalComponentPtr root(icalparser_parse_string(data.constData()));
+    const QByteArray text = LenientDurations::mended(data);
+    const IcalComponentPtr root(icalparser_parse_string(text.constData()));
     std::vector<icalcomponent*> calendars;
     if (root && icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
         calendars.push_back(root.get());

@@ -216,6 +216,10 @@ void tst_CalendarImport::items_data()
         << vevent("DTSTART:20260315T093000\nDURATION:PT2H\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
                  "TRIGGER;RELATED=END:PT0S\nEND:VALARM\n")
         << oneTime << local(2026, 3, 15, 11, 30) << none;
+    QTest::newRow("spans written without their T") << vevent("DTSTART:20260315T093000\nDURATION:P1D2H\n"
+                                                             "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
+                                                             "TRIGGER;RELATED=END:-P300S\nEND:VALARM\n")
+                                                      << oneTime << local(2026, 3, 16, 11, 25) << none;
     QTest::newRow("alarm at a fixed moment") << vevent("DTSTART:20260315T093000\nBEGIN:VALARM\nACTION:DISPLAY\n"
                                                       "DESCRIPTION:x\nTRIGGER;VALUE=DATE-TIME:20260315T120000Z\n"
                                                       "END:VALARM\n")
