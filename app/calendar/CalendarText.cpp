@@ -64,7 +64,14 @@ QString message(const QString& text)
             return;
         append(out, c);
     });
-    return out;
+    qsizetype begin = 0;
+    qsizetype end = out.size();
+    const auto blank = [&](qsizetype at) { return out[at] == QLatin1Char(' ') || out[at] == QLatin1Char('\t'); };
+    while (begin < end && blank(begin))
+        ++begin;
+    while (end > begin && blank(end - 1))
+        --end;
+    return out.mid(begin, end - begin);
 }
 
 QString name(const QString& text)
@@ -78,7 +85,7 @@ QString name(const QString& text)
             c = U' ';
         append(out, c);
     });
-    return out;
+    return out.trimmed();
 }
 
 bool isBlank(const QString& text)

@@ -9,11 +9,13 @@ namespace calendar::CalendarText {
 // A text from the file as UTF-8; bytes that are no UTF-8 become the replacement character.
 QString fromFile(const char* utf8);
 
-// The text with every character the reminders file cannot carry left out, line breaks made "\n".
+// The text with every character the reminders file cannot carry left out, line breaks made "\n",
+// and spaces and tabs at either end taken off (the calendar library drops them from values it
+// reads, so they could not come back from a calendar file either).
 QString message(const QString& text);
 
-// One line: line breaks, tabs and other control characters become spaces, and what the reminders
-// file cannot carry is left out. Spaces around the name are kept, as the wizard keeps them.
+// One line: line breaks, tabs and other control characters become spaces, what the reminders
+// file cannot carry is left out, and white space at either end is taken off.
 QString name(const QString& text);
 
 // True when the text is empty once spaces around it are removed.
