@@ -100,9 +100,8 @@ icalcomponent* eventOf(const ExportItem& item, const scheduler::ReadableTime& ti
         icalcomponent_add_property(event, icalproperty_new_description(message.constData()));
 
     icalcomponent* display = alarmAtStart(ICAL_ACTION_DISPLAY);
-    icalcomponent_add_property(display,
-                               icalproperty_new_description(message.isEmpty() ? nameText.constData()
-                                                                               : message.constData()));
+    icalcomponent_add_property(display, icalproperty_new_description(
+                                            message.isEmpty() ? nameText.constData() : message.constData()));
     icalcomponent_add_component(event, display);
 
     QStringList addresses;
@@ -122,8 +121,9 @@ icalcomponent* eventOf(const ExportItem& item, const scheduler::ReadableTime& ti
     if (!addresses.isEmpty()) {
         icalcomponent* email = alarmAtStart(ICAL_ACTION_EMAIL);
         icalcomponent_add_property(email, icalproperty_new_summary(nameText.constData()));
-        icalcomponent_add_property(email, icalproperty_new_description(message.isEmpty() ? nameText.constData()
-                                                                                          : message.constData()));
+        icalcomponent_add_property(
+            email,
+            icalproperty_new_description(message.isEmpty() ? nameText.constData() : message.constData()));
         for (const QString& address : addresses)
             icalcomponent_add_property(email, icalproperty_new_attendee(mailto(address).constData()));
         icalcomponent_add_component(event, email);
@@ -178,7 +178,7 @@ ExportResult exportCalendar(const std::vector<ExportItem>& items, const QDateTim
 
 QString ExportResult::summary() const
 {
-    QString text = exported == 1   ? QStringLiteral("Exported 1 reminder.")
+    QString text = exported == 1  ? QStringLiteral("Exported 1 reminder.")
                    : exported > 1 ? QStringLiteral("Exported %1 reminders.").arg(exported)
                                   : QStringLiteral("No reminders were exported.");
     const int leftOut = unreadableTimes + unknownKinds;

@@ -25,11 +25,11 @@ struct ExportItem
 
 struct ExportResult
 {
-    QByteArray data;           // the whole file, UTF-8, lines ended by CR LF
-    int exported = 0;          // reminders written
-    int unreadableTimes = 0;   // reminders left out: a time text that cannot be read
-    int unknownKinds = 0;      // reminders left out: a kind other than the four
-    QStringList leftOutNames;  // their names, in order
+    QByteArray data;          // the whole file, UTF-8, lines ended by CR LF
+    int exported = 0;         // reminders written
+    int unreadableTimes = 0;  // reminders left out: a time text that cannot be read
+    int unknownKinds = 0;     // reminders left out: a kind other than the four
+    QStringList leftOutNames; // their names, in order
 
     // "Exported 3 reminders." with what was left out and why.
     QString summary() const;

@@ -51,18 +51,21 @@ bool write(const QString& path, const QByteArray& data, QString* error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("\"%1\" could not be written: %2.").arg(QFileInfo(path).fileName(), file.errorString());
+            *error = QStringLiteral("\"%1\" could not be written: %2.")
+                         .arg(QFileInfo(path).fileName(), file.errorString());
         return false;
     }
     if (file.write(data) != data.size() || !file.flush()) {
         if (error)
-            *error = QStringLiteral("\"%1\" could not be written: %2.").arg(QFileInfo(path).fileName(), file.errorString());
+            *error = QStringLiteral("\"%1\" could not be written: %2.")
+                         .arg(QFileInfo(path).fileName(), file.errorString());
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("\"%1\" could not be written: %2.").arg(QFileInfo(path).fileName(), file.errorString());
+            *error = QStringLiteral("\"%1\" could not be written: %2.")
+                         .arg(QFileInfo(path).fileName(), file.errorString());
         return false;
     }
     return true;

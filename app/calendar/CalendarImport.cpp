@@ -54,10 +54,10 @@ bool plausible(const QByteArray& data)
 // The properties this reader takes meaning from, by name.
 bool readsProperty(QByteArrayView text)
 {
-    static const char* const names[] = {"DTSTART", "DTEND",  "DUE",     "DURATION", "RRULE",
-                                        "RDATE",   "EXDATE", "EXRULE",  "RECURRENCE-ID", "SUMMARY",
-                                        "DESCRIPTION", "STATUS", "COMPLETED", "TRIGGER", "ACTION",
-                                        "ATTACH",  "ATTENDEE", "UID",   "BEGIN",    "END"};
+    static const char* const names[] = {"DTSTART",     "DTEND",    "DUE",       "DURATION",      "RRULE",
+                                        "RDATE",       "EXDATE",   "EXRULE",    "RECURRENCE-ID", "SUMMARY",
+                                        "DESCRIPTION", "STATUS",   "COMPLETED", "TRIGGER",       "ACTION",
+                                        "ATTACH",      "ATTENDEE", "UID",       "BEGIN",         "END"};
     for (const char* name : names) {
         const qsizetype length = qsizetype(qstrlen(name));
         if (text.size() < length || qstrnicmp(text.data(), name, length) != 0)
@@ -135,7 +135,8 @@ std::optional<QString> soundPath(const char* address, const ImportOptions& optio
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || !url.isLocalFile() ||
-            !(url.host().isEmpty() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0))
+            !(url.host().isEmpty() ||
+              url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0))
             return std::nullopt;
         path = url.toLocalFile();
     } else if (text.startsWith(QLatin1Char('/'))) {
@@ -169,7 +170,8 @@ std::optional<QString> emailAddress(const char* attendee)
     // An entry with ":" or starting with "/" would be taken for a sound file, and ";" ends an entry.
     if (!address.contains(QLatin1Char('@')) || address.contains(QLatin1Char(';')) ||
         address.contains(QLatin1Char(':')) || address.startsWith(QLatin1Char('/')) ||
-        CalendarText::name(address) != address || std::any_of(address.begin(), address.end(), isSpaceOrControl))
+        CalendarText::name(address) != address ||
+        std::any_of(address.begin(), address.end(), isSpaceOrControl))
         return std::nullopt;
     return address;
 }
@@ -400,7 +402,8 @@ std::optional<SkipReason> ItemReader::repeats(const RepeatRule& rule, const Item
     const QDate from = m_now.date().addDays(-daysBefore);
     RepeatRule::Occurrence occurrence = rule.firstFrom(from);
     for (int looked = 0; looked < kMostRepeatsLookedAt && occurrence.date.isValid(); ++looked) {
-        const std::optional<QDateTime> at = EventTime::localWall(times.base.onDate(occurrence.date), times.offset);
+        const std::optional<QDateTime> at =
+            EventTime::localWall(times.base.onDate(occurrence.date), times.offset);
         if (!at)
             return SkipReason::Ended;
         if (*at > m_now) {
@@ -429,8 +432,9 @@ QString ItemReader::notifications(icalcomponent* item)
             if (!attach)
                 break; // the alert's own sound
             icalattach* file = icalproperty_get_attach(attach);
-            const std::optional<QString> path =
-                file && icalattach_get_is_url(file) ? soundPath(icalattach_get_url(file), m_options) : std::nullopt;
+            const std::optional<QString> path = file && icalattach_get_is_url(file)
+                                                    ? soundPath(icalattach_get_url(file), m_options)
+                                                    : std::nullopt;
             if (path && (!sound || *sound == *path))
                 sound = path;
             else

@@ -66,7 +66,9 @@ QString message(const QString& text)
     });
     qsizetype begin = 0;
     qsizetype end = out.size();
-    const auto blank = [&](qsizetype at) { return out[at] == QLatin1Char(' ') || out[at] == QLatin1Char('\t'); };
+    const auto blank = [&](qsizetype at) {
+        return out[at] == QLatin1Char(' ') || out[at] == QLatin1Char('\t');
+    };
     while (begin < end && blank(begin))
         ++begin;
     while (end > begin && blank(end - 1))

@@ -54,7 +54,8 @@ Read read(const icaltimetype& value, icalproperty* property, ZoneTable& zones, W
         time.zone = ZoneTable::utc();
         return Read::Ok;
     }
-    icalparameter* tzid = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    icalparameter* tzid =
+        property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
     if (!tzid)
         return Read::Ok;
     time.zone = zones.find(icalparameter_get_tzid(tzid));
@@ -64,7 +65,8 @@ Read read(const icaltimetype& value, icalproperty* property, ZoneTable& zones, W
 std::optional<TimeSpan> span(const icaldurationtype& duration)
 {
     const qint64 days = qint64(duration.weeks) * 7 + qint64(duration.days);
-    const qint64 seconds = qint64(duration.hours) * 3600 + qint64(duration.minutes) * 60 + qint64(duration.seconds);
+    const qint64 seconds =
+        qint64(duration.hours) * 3600 + qint64(duration.minutes) * 60 + qint64(duration.seconds);
     if (days > kMostDays || seconds > kMostSeconds)
         return std::nullopt;
     const qint64 sign = duration.is_neg ? -1 : 1;

@@ -65,7 +65,8 @@ QString ImportSummary::errorText(ImportError error)
 void ImportSummary::add(const QString& fileName, const ImportResult& result)
 {
     if (result.error != ImportError::None) {
-        m_failures.append(QStringLiteral("\"%1\" could not be imported: %2.").arg(fileName, errorText(result.error)));
+        m_failures.append(
+            QStringLiteral("\"%1\" could not be imported: %2.").arg(fileName, errorText(result.error)));
         return;
     }
     ++m_readFiles;
@@ -94,8 +95,9 @@ QString ImportSummary::text() const
     else if (leftOut > 0)
         line = QStringLiteral("No reminders were imported.");
     else
-        line = m_readFiles == 1 ? QStringLiteral("No reminders were imported: the file has no events or to-dos.")
-                                : QStringLiteral("No reminders were imported: the files have no events or to-dos.");
+        line = m_readFiles == 1
+                   ? QStringLiteral("No reminders were imported: the file has no events or to-dos.")
+                   : QStringLiteral("No reminders were imported: the files have no events or to-dos.");
     if (leftOut > 0) {
         QStringList reasons;
         for (size_t reason = 0; reason < kReasons; ++reason) {
@@ -112,7 +114,8 @@ QString ImportSummary::text() const
     if (m_soundsLeftOut == 1)
         line += QStringLiteral(" Left out 1 sound that is not an MP3 file on this computer.");
     else if (m_soundsLeftOut > 1)
-        line += QStringLiteral(" Left out %1 sounds that are not MP3 files on this computer.").arg(m_soundsLeftOut);
+        line += QStringLiteral(" Left out %1 sounds that are not MP3 files on this computer.")
+                    .arg(m_soundsLeftOut);
     if (m_addressesLeftOut == 1)
         line += QStringLiteral(" Left out 1 e-mail address that cannot be used.");
     else if (m_addressesLeftOut > 1)

@@ -60,7 +60,8 @@ QByteArray mended(const QByteArray& data)
         QByteArrayView line(data.constData() + lineStart, lineEnd - lineStart);
         if (line.endsWith('\r'))
             line.chop(1);
-        const bool folded = lineEnd + 1 < data.size() && (data[lineEnd + 1] == ' ' || data[lineEnd + 1] == '\t');
+        const bool folded =
+            lineEnd + 1 < data.size() && (data[lineEnd + 1] == ' ' || data[lineEnd + 1] == '\t');
         if (!folded && (startsWithName(line, "TRIGGER", 7) || startsWithName(line, "DURATION", 8))) {
             const qsizetype colon = line.lastIndexOf(':');
             const qsizetype mark = colon < 0 ? -1 : missingTimeMark(line.sliced(colon + 1));

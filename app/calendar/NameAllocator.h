@@ -30,7 +30,7 @@ private:
     static QString numbered(const QString& name, qint64 number);
 
     std::function<bool(const QString&)> m_takenElsewhere;
-    QSet<QString> m_taken;                // folded
+    QSet<QString> m_taken;               // folded
     QHash<QString, qint64> m_nextNumber; // folded wanted name: the number to try first
 };
 

@@ -23,7 +23,8 @@ qint64 leapYearsUpTo(qint64 year)
 
 } // namespace
 
-std::optional<RepeatRule> RepeatRule::from(const icalrecurrencetype& rule, const QDate& first, Refusal& refusal)
+std::optional<RepeatRule> RepeatRule::from(const icalrecurrencetype& rule, const QDate& first,
+                                           Refusal& refusal)
 {
     refusal = Refusal::None;
     Frequency frequency = Frequency::Daily;
@@ -67,10 +68,10 @@ std::optional<RepeatRule> RepeatRule::from(const icalrecurrencetype& rule, const
         return std::nullopt;
     }
     if (weekdays == 1) {
-        const bool plain = frequency == Frequency::Weekly &&
-                           icalrecurrencetype_day_position(rule.by_day[0]) == 0 &&
-                           // Sunday is 1 to the calendar library, 7 to QDate.
-                           int(icalrecurrencetype_day_day_of_week(rule.by_day[0])) == first.dayOfWeek() % 7 + 1;
+        const bool plain =
+            frequency == Frequency::Weekly && icalrecurrencetype_day_position(rule.by_day[0]) == 0 &&
+            // Sunday is 1 to the calendar library, 7 to QDate.
+            int(icalrecurrencetype_day_day_of_week(rule.by_day[0])) == first.dayOfWeek() % 7 + 1;
         if (!plain) {
             refusal = Refusal::Other;
             return std::nullopt;
@@ -136,7 +137,8 @@ RepeatRule::Occurrence RepeatRule::firstFrom(const QDate& date) const
             continue;
         const QDate candidate(month.year(), month.month(), m_first.day());
         if (candidate >= date)
-            return {candidate, monthsWithDayBefore(monthIndexOf(candidate)) - monthsWithDayBefore(monthIndexOf(m_first))};
+            return {candidate, monthsWithDayBefore(monthIndexOf(candidate)) -
+                                   monthsWithDayBefore(monthIndexOf(m_first))};
     }
     return {QDate(), 0};
 }

@@ -21,15 +21,16 @@ public:
     enum class Refusal
     {
         None,
-        Yearly,       // once a year
-        Interval,     // every second day, week or month, or less often
-        SeveralDays,  // on a list of weekdays or days of the month
-        Other,        // by the hour, the minute, positions in the month, other calendars...
+        Yearly,      // once a year
+        Interval,    // every second day, week or month, or less often
+        SeveralDays, // on a list of weekdays or days of the month
+        Other,       // by the hour, the minute, positions in the month, other calendars...
     };
 
     // Reads an RRULE value for a first occurrence on `first` (in its own zone). `refusal` tells why
     // it cannot be taken when nothing is given.
-    static std::optional<RepeatRule> from(const icalrecurrencetype& rule, const QDate& first, Refusal& refusal);
+    static std::optional<RepeatRule> from(const icalrecurrencetype& rule, const QDate& first,
+                                          Refusal& refusal);
 
     Frequency frequency() const { return m_frequency; }
     // The number of repeats, when the rule has one (COUNT).

@@ -126,11 +126,14 @@ bool ZoneTable::usable(icalcomponent* vtimezone)
             // A change of the clocks once a year on a given day: anything finer could ask for
             // millions of changes.
             if (recur.freq != ICAL_YEARLY_RECURRENCE || recur.rscale ||
-                filled(recur.by_second, ICAL_BY_SECOND_SIZE) || filled(recur.by_minute, ICAL_BY_MINUTE_SIZE) ||
-                filled(recur.by_hour, ICAL_BY_HOUR_SIZE) || filled(recur.by_day, ICAL_BY_DAY_SIZE) > 1 ||
+                filled(recur.by_second, ICAL_BY_SECOND_SIZE) ||
+                filled(recur.by_minute, ICAL_BY_MINUTE_SIZE) || filled(recur.by_hour, ICAL_BY_HOUR_SIZE) ||
+                filled(recur.by_day, ICAL_BY_DAY_SIZE) > 1 ||
                 filled(recur.by_month_day, ICAL_BY_MONTHDAY_SIZE) > 7 ||
-                filled(recur.by_year_day, ICAL_BY_YEARDAY_SIZE) || filled(recur.by_week_no, ICAL_BY_WEEKNO_SIZE) ||
-                filled(recur.by_month, ICAL_BY_MONTH_SIZE) > 1 || filled(recur.by_set_pos, ICAL_BY_SETPOS_SIZE))
+                filled(recur.by_year_day, ICAL_BY_YEARDAY_SIZE) ||
+                filled(recur.by_week_no, ICAL_BY_WEEKNO_SIZE) ||
+                filled(recur.by_month, ICAL_BY_MONTH_SIZE) > 1 ||
+                filled(recur.by_set_pos, ICAL_BY_SETPOS_SIZE))
                 return false;
             work += std::max(0, kLastExpandedYear - from.year) + 1;
         }

@@ -71,13 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The time is in the form the wizard writes, and a one-time reminder is due in a minute to come.
         const std::optional<scheduler::ReadableTime> time = scheduler::readAlarmTime(alarm.AlarmTime());
         FUZZ_CHECK(time.has_value(), "the time can be read");
-        const QDateTime at(time->date, QTime(time->minuteOfDay / 60, time->minuteOfDay % 60), QTimeZone::utc());
-        FUZZ_CHECK(scheduler::nowAsStamp(at) == alarm.AlarmTime(), "the time is written as the wizard writes it");
+        const QDateTime at(time->date, QTime(time->minuteOfDay / 60, time->minuteOfDay % 60),
+                           QTimeZone::utc());
+        FUZZ_CHECK(scheduler::nowAsStamp(at) == alarm.AlarmTime(),
+                   "the time is written as the wizard writes it");
         if (kind == store::AlarmTypes::OneTime)
             FUZZ_CHECK(at > nowMinute, "a one-time reminder is still to come");
 
         const QStringList entries = store::NotifyList::entries(alarm.AlarmNotify());
-        FUZZ_CHECK(store::NotifyList::join(entries) == alarm.AlarmNotify(), "the notifications are a proper list");
+        FUZZ_CHECK(store::NotifyList::join(entries) == alarm.AlarmNotify(),
+                   "the notifications are a proper list");
         for (qsizetype i = 0; i < entries.size(); ++i) {
             const bool sound = store::NotifyList::isSoundFile(entries[i]);
             FUZZ_CHECK(sound == (i == 0 && entries[i].startsWith(kSoundFolder)),

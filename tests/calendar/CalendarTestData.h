@@ -12,7 +12,8 @@ namespace calendartest {
 // A calendar holding `body` (lines ended by "\n"), with lines ended by CR LF as files have them.
 inline QByteArray calendarOf(const QByteArray& body)
 {
-    QByteArray text = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Test//Calendar tests//EN\n" + body + "END:VCALENDAR\n";
+    QByteArray text =
+        "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Test//Calendar tests//EN\n" + body + "END:VCALENDAR\n";
     return text.replace("\n", "\r\n");
 }
 

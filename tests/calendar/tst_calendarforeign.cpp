@@ -60,8 +60,10 @@ QByteArray tst_CalendarForeign::calcurse(const QString& folder, const QStringLis
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), folder);
     process.setProcessEnvironment(environment);
-    process.start(m_program, QStringList{QStringLiteral("-D"), folder, QStringLiteral("-C"), folder} + arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    process.start(m_program,
+                  QStringList{QStringLiteral("-D"), folder, QStringLiteral("-C"), folder} + arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
         qWarning() << "calcurse" << arguments << "failed:" << process.readAllStandardError();
         return QByteArray();
     }
@@ -84,17 +86,19 @@ void tst_CalendarForeign::readsItsFile()
     const QString note = QStringLiteral("0a1b2c3d4e5f60718293a4b5c6d7e8f901234567");
     writeFile(folder.filePath(QStringLiteral("notes/") + note), "Bring the X-rays\n");
     writeFile(folder.filePath(QStringLiteral("apts")),
-              "03/15/2026 @ 09:30 -> 03/15/2026 @ 10:00 >" + note.toLatin1() + " !Dentist\n"
-              "03/16/2026 @ 08:00 -> 03/16/2026 @ 08:30 {1D} |Daily standup\n"
-              "03/17/2026 @ 14:15 -> 03/17/2026 @ 15:00 {1W} |Weekly review\n"
-              "03/18/2026 @ 19:45 -> 03/18/2026 @ 20:00 {1M -> 12/31/2027} |Rent\n"
-              "03/19/2026 @ 07:00 -> 03/19/2026 @ 07:30 {1Y} |Birthday call\n"
-              "03/20/2026 @ 07:00 -> 03/20/2026 @ 07:30 {2W} |Fortnightly\n"
-              "02/10/2026 @ 10:00 -> 02/10/2026 @ 11:00 |Old meeting\n"
-              "03/20/2026 [1] Holiday\n");
+              "03/15/2026 @ 09:30 -> 03/15/2026 @ 10:00 >" + note.toLatin1() +
+                  " !Dentist\n"
+                  "03/16/2026 @ 08:00 -> 03/16/2026 @ 08:30 {1D} |Daily standup\n"
+                  "03/17/2026 @ 14:15 -> 03/17/2026 @ 15:00 {1W} |Weekly review\n"
+                  "03/18/2026 @ 19:45 -> 03/18/2026 @ 20:00 {1M -> 12/31/2027} |Rent\n"
+                  "03/19/2026 @ 07:00 -> 03/19/2026 @ 07:30 {1Y} |Birthday call\n"
+                  "03/20/2026 @ 07:00 -> 03/20/2026 @ 07:30 {2W} |Fortnightly\n"
+                  "02/10/2026 @ 10:00 -> 02/10/2026 @ 11:00 |Old meeting\n"
+                  "03/20/2026 [1] Holiday\n");
     writeFile(folder.filePath(QStringLiteral("todo")), "[3] Buy milk\n");
 
-    const QByteArray file = calcurse(folder.path(), {QStringLiteral("--read-only"), QStringLiteral("-xical")});
+    const QByteArray file =
+        calcurse(folder.path(), {QStringLiteral("--read-only"), QStringLiteral("-xical")});
     QVERIFY2(file.startsWith("BEGIN:VCALENDAR"), file.constData());
     QVERIFY(file.contains("PRODID:-//calcurse"));
 
@@ -116,12 +120,14 @@ void tst_CalendarForeign::readsItsFile()
          local(2026, 3, 16, 8, 0)},
         {QStringLiteral("Weekly review"), QStringLiteral("Weekly review"), store::AlarmTypes::Weekly,
          local(2026, 3, 17, 14, 15)},
-        {QStringLiteral("Rent"), QStringLiteral("Rent"), store::AlarmTypes::Monthly, local(2026, 3, 18, 19, 45)},
+        {QStringLiteral("Rent"), QStringLiteral("Rent"), store::AlarmTypes::Monthly,
+         local(2026, 3, 18, 19, 45)},
     };
     QCOMPARE(result.reminders.size(), size_t(expected.size()));
     for (const Expected& item : expected) {
-        const auto found = std::find_if(result.reminders.begin(), result.reminders.end(),
-                                        [&](const ImportedReminder& r) { return r.alarm.AlarmName() == item.name; });
+        const auto found =
+            std::find_if(result.reminders.begin(), result.reminders.end(),
+                         [&](const ImportedReminder& r) { return r.alarm.AlarmName() == item.name; });
         QVERIFY2(found != result.reminders.end(), qPrintable(item.name));
         QCOMPARE(found->alarm.AlarmDescription().trimmed(), item.message);
         QCOMPARE(found->alarm.AlarmType(), item.kind);
@@ -131,9 +137,10 @@ void tst_CalendarForeign::readsItsFile()
 
     ImportSummary summary;
     summary.add(QStringLiteral("calcurse.ics"), result);
-    QCOMPARE(summary.text(),
-             QStringLiteral("Imported 4 reminders. Left out 5: 1 with a yearly rule, 1 repeating less often than "
-                            "every day, week or month, 1 in the past, 2 without a time."));
+    QCOMPARE(
+        summary.text(),
+        QStringLiteral("Imported 4 reminders. Left out 5: 1 with a yearly rule, 1 repeating less often than "
+                       "every day, week or month, 1 in the past, 2 without a time."));
 }
 
 void tst_CalendarForeign::itReadsOurs()
@@ -150,20 +157,21 @@ void tst_CalendarForeign::itReadsOurs()
         QByteArray repeat; // as calcurse writes it
     };
     const QList<Reminder> reminders = {
-        {QStringLiteral("Dentist"), QStringLiteral("Bring the X-rays\nand the form"), store::AlarmTypes::OneTime,
-         local(2026, 3, 15, 9, 30), QByteArray()},
-        {QStringLiteral("Pills"), QStringLiteral("Two of them"), store::AlarmTypes::Daily, local(2019, 1, 10, 7, 15),
-         "{1D}"},
-        {QStringLiteral("Review"), QStringLiteral("Room 4"), store::AlarmTypes::Weekly, local(2026, 3, 3, 18, 0),
-         "{1W}"},
-        {QStringLiteral("Rent"), QStringLiteral("Pay it"), store::AlarmTypes::Monthly, local(2026, 1, 31, 20, 45),
-         "{1M}"},
+        {QStringLiteral("Dentist"), QStringLiteral("Bring the X-rays\nand the form"),
+         store::AlarmTypes::OneTime, local(2026, 3, 15, 9, 30), QByteArray()},
+        {QStringLiteral("Pills"), QStringLiteral("Two of them"), store::AlarmTypes::Daily,
+         local(2019, 1, 10, 7, 15), "{1D}"},
+        {QStringLiteral("Review"), QStringLiteral("Room 4"), store::AlarmTypes::Weekly,
+         local(2026, 3, 3, 18, 0), "{1W}"},
+        {QStringLiteral("Rent"), QStringLiteral("Pay it"), store::AlarmTypes::Monthly,
+         local(2026, 1, 31, 20, 45), "{1M}"},
     };
     std::vector<ExportItem> items;
     for (const Reminder& reminder : reminders)
-        items.push_back({store::Alarm(reminder.name, reminder.message, reminder.kind,
-                                      calendartest::wizardText(reminder.at), QStringLiteral("ann@example.com;")),
-                         reminder.name + QStringLiteral("@test")});
+        items.push_back(
+            {store::Alarm(reminder.name, reminder.message, reminder.kind,
+                          calendartest::wizardText(reminder.at), QStringLiteral("ann@example.com;")),
+             reminder.name + QStringLiteral("@test")});
     const QString ours = folder.filePath(QStringLiteral("ours.ics"));
     writeFile(ours, exportCalendar(items, now()).data);
     calcurse(folder.path(), {QStringLiteral("-q"), QStringLiteral("-i"), ours});
@@ -173,8 +181,8 @@ void tst_CalendarForeign::itReadsOurs()
     QFile apts(folder.filePath(QStringLiteral("apts")));
     QVERIFY(apts.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = apts.readAll().split('\n');
-    static const QRegularExpression line(
-        QStringLiteral(R"(^(\d\d/\d\d/\d{4}) @ (\d\d:\d\d) -> \S+ @ \S+ ?(\{[^}]*\})? ?>([0-9a-f]+) ([!|])(.*)$)"));
+    static const QRegularExpression line(QStringLiteral(
+        R"(^(\d\d/\d\d/\d{4}) @ (\d\d:\d\d) -> \S+ @ \S+ ?(\{[^}]*\})? ?>([0-9a-f]+) ([!|])(.*)$)"));
     int matched = 0;
     for (const Reminder& reminder : reminders) {
         for (const QByteArray& text : lines) {
@@ -194,12 +202,13 @@ void tst_CalendarForeign::itReadsOurs()
     QCOMPARE(matched, reminders.size());
 
     // And back again, through its own file: the same reminders, its alarm five minutes before.
-    const ImportResult back =
-        importCalendar(calcurse(folder.path(), {QStringLiteral("--read-only"), QStringLiteral("-xical")}), now());
+    const ImportResult back = importCalendar(
+        calcurse(folder.path(), {QStringLiteral("--read-only"), QStringLiteral("-xical")}), now());
     QCOMPARE(back.reminders.size(), size_t(reminders.size()));
     for (const Reminder& reminder : reminders) {
-        const auto found = std::find_if(back.reminders.begin(), back.reminders.end(),
-                                        [&](const ImportedReminder& r) { return r.alarm.AlarmName() == reminder.name; });
+        const auto found =
+            std::find_if(back.reminders.begin(), back.reminders.end(),
+                         [&](const ImportedReminder& r) { return r.alarm.AlarmName() == reminder.name; });
         QVERIFY2(found != back.reminders.end(), qPrintable(reminder.name));
         QCOMPARE(found->alarm.AlarmType(), reminder.kind);
         QCOMPARE(found->alarm.AlarmDescription(), reminder.message);

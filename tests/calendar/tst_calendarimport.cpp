@@ -110,9 +110,9 @@ private slots:
 void tst_CalendarImport::items_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("kind");      // empty: left out
-    QTest::addColumn<QDateTime>("at");      // the local minute the reminder is due in
-    QTest::addColumn<int>("reason");        // when left out
+    QTest::addColumn<QString>("kind"); // empty: left out
+    QTest::addColumn<QDateTime>("at"); // the local minute the reminder is due in
+    QTest::addColumn<int>("reason");   // when left out
 
     const QString oneTime = store::AlarmTypes::OneTime;
     const QString daily = store::AlarmTypes::Daily;
@@ -125,8 +125,8 @@ void tst_CalendarImport::items_data()
     const QTimeZone plus5(5 * 3600);
 
     // The kinds.
-    QTest::newRow("one time, floating") << vevent("DTSTART:20260315T093000\n") << oneTime
-                                        << local(2026, 3, 15, 9, 30) << none;
+    QTest::newRow("one time, floating")
+        << vevent("DTSTART:20260315T093000\n") << oneTime << local(2026, 3, 15, 9, 30) << none;
     QTest::newRow("one time, seconds dropped")
         << vevent("DTSTART:20260315T093059\n") << oneTime << local(2026, 3, 15, 9, 30) << none;
     QTest::newRow("one time, past") << vevent("DTSTART:20260201T093000\n") << QString() << QDateTime()
@@ -138,8 +138,8 @@ void tst_CalendarImport::items_data()
     QTest::newRow("daily, begun long ago") << vevent("DTSTART:20250110T071500\nRRULE:FREQ=DAILY\n") << daily
                                            << local(2025, 1, 10, 7, 15) << none;
     QTest::newRow("weekly, its own weekday named")
-        << vevent("DTSTART:20260303T180000\nRRULE:FREQ=WEEKLY;BYDAY=TU\n") << weekly << local(2026, 3, 3, 18, 0)
-        << none;
+        << vevent("DTSTART:20260303T180000\nRRULE:FREQ=WEEKLY;BYDAY=TU\n") << weekly
+        << local(2026, 3, 3, 18, 0) << none;
     QTest::newRow("monthly on the 31st, end ahead")
         << vevent("DTSTART:20260131T080000\nRRULE:FREQ=MONTHLY;UNTIL=20271231T000000Z\n") << monthly
         << local(2026, 1, 31, 8, 0) << none;
@@ -169,8 +169,8 @@ void tst_CalendarImport::items_data()
         << local(2026, 2, 1, 15, 0) << none;
 
     // Rules a reminder cannot follow.
-    QTest::newRow("yearly") << vevent("DTSTART:20260401T090000\nRRULE:FREQ=YEARLY\n") << QString() << QDateTime()
-                            << int(SkipReason::Yearly);
+    QTest::newRow("yearly") << vevent("DTSTART:20260401T090000\nRRULE:FREQ=YEARLY\n") << QString()
+                            << QDateTime() << int(SkipReason::Yearly);
     QTest::newRow("every second week") << vevent("DTSTART:20260401T090000\nRRULE:FREQ=WEEKLY;INTERVAL=2\n")
                                        << QString() << QDateTime() << int(SkipReason::Interval);
     QTest::newRow("list of weekdays") << vevent("DTSTART:20260302T090000\nRRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR\n")
@@ -184,8 +184,8 @@ void tst_CalendarImport::items_data()
     QTest::newRow("second Tuesday of the month")
         << vevent("DTSTART:20260310T090000\nRRULE:FREQ=MONTHLY;BYDAY=2TU\n") << QString() << QDateTime()
         << int(SkipReason::OtherRule);
-    QTest::newRow("hourly") << vevent("DTSTART:20260310T090000\nRRULE:FREQ=HOURLY\n") << QString() << QDateTime()
-                            << int(SkipReason::OtherRule);
+    QTest::newRow("hourly") << vevent("DTSTART:20260310T090000\nRRULE:FREQ=HOURLY\n") << QString()
+                            << QDateTime() << int(SkipReason::OtherRule);
     QTest::newRow("two rules") << vevent("DTSTART:20260310T090000\nRRULE:FREQ=DAILY\nRRULE:FREQ=WEEKLY\n")
                                << QString() << QDateTime() << int(SkipReason::OtherRule);
     QTest::newRow("extra dates") << vevent("DTSTART:20260310T090000\nRDATE:20260320T090000\n") << QString()
@@ -201,59 +201,63 @@ void tst_CalendarImport::items_data()
         << int(SkipReason::SingleOccurrence);
 
     // Alarms.
-    QTest::newRow("alarm before the start")
-        << vevent("DTSTART:20260315T093000\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:-PT15M\nEND:VALARM\n")
-        << oneTime << local(2026, 3, 15, 9, 15) << none;
+    QTest::newRow("alarm before the start") << vevent("DTSTART:20260315T093000\nBEGIN:VALARM\nACTION:"
+                                                      "DISPLAY\nDESCRIPTION:x\nTRIGGER:-PT15M\nEND:VALARM\n")
+                                            << oneTime << local(2026, 3, 15, 9, 15) << none;
     QTest::newRow("alarm a day before, across the change of the clocks")
-        << vevent("DTSTART;TZID=America/New_York:20260309T093000\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
-                 "TRIGGER:-P1D\nEND:VALARM\n")
+        << vevent(
+               "DTSTART;TZID=America/New_York:20260309T093000\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
+               "TRIGGER:-P1D\nEND:VALARM\n")
         << oneTime << local(2026, 3, 8, 9, 30) << none;
     QTest::newRow("alarm before the end") << vevent("DTSTART:20260315T093000\nDTEND:20260315T103000\n"
-                                                   "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
-                                                   "TRIGGER;RELATED=END:-PT5M\nEND:VALARM\n")
+                                                    "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
+                                                    "TRIGGER;RELATED=END:-PT5M\nEND:VALARM\n")
                                           << oneTime << local(2026, 3, 15, 10, 25) << none;
     QTest::newRow("alarm at the end, from the duration")
         << vevent("DTSTART:20260315T093000\nDURATION:PT2H\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
-                 "TRIGGER;RELATED=END:PT0S\nEND:VALARM\n")
+                  "TRIGGER;RELATED=END:PT0S\nEND:VALARM\n")
         << oneTime << local(2026, 3, 15, 11, 30) << none;
     QTest::newRow("spans written without their T") << vevent("DTSTART:20260315T093000\nDURATION:P1D2H\n"
                                                              "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
                                                              "TRIGGER;RELATED=END:-P300S\nEND:VALARM\n")
-                                                      << oneTime << local(2026, 3, 16, 11, 25) << none;
-    QTest::newRow("alarm at a fixed moment") << vevent("DTSTART:20260315T093000\nBEGIN:VALARM\nACTION:DISPLAY\n"
-                                                      "DESCRIPTION:x\nTRIGGER;VALUE=DATE-TIME:20260315T120000Z\n"
-                                                      "END:VALARM\n")
-                                             << oneTime << fromUtc(2026, 3, 15, 12, 0) << none;
+                                                   << oneTime << local(2026, 3, 16, 11, 25) << none;
+    QTest::newRow("alarm at a fixed moment")
+        << vevent("DTSTART:20260315T093000\nBEGIN:VALARM\nACTION:DISPLAY\n"
+                  "DESCRIPTION:x\nTRIGGER;VALUE=DATE-TIME:20260315T120000Z\n"
+                  "END:VALARM\n")
+        << oneTime << fromUtc(2026, 3, 15, 12, 0) << none;
     QTest::newRow("the first display alarm counts")
         << vevent("DTSTART:20260315T093000\nBEGIN:VALARM\nACTION:AUDIO\nTRIGGER:-PT1H\nEND:VALARM\n"
-                 "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:-PT10M\nEND:VALARM\n"
-                 "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:-PT30M\nEND:VALARM\n")
+                  "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:-PT10M\nEND:VALARM\n"
+                  "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:-PT30M\nEND:VALARM\n")
         << oneTime << local(2026, 3, 15, 9, 20) << none;
     QTest::newRow("alarm of a repeating event")
         << vevent("DTSTART:20260302T000500\nRRULE:FREQ=WEEKLY\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
-                 "TRIGGER:-PT10M\nEND:VALARM\n")
+                  "TRIGGER:-PT10M\nEND:VALARM\n")
         << weekly << local(2026, 3, 1, 23, 55) << none;
     QTest::newRow("monthly alarm staying in its month")
         << vevent("DTSTART:20260315T000500\nRRULE:FREQ=MONTHLY\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
-                 "TRIGGER:-PT10M\nEND:VALARM\n")
+                  "TRIGGER:-PT10M\nEND:VALARM\n")
         << monthly << local(2026, 3, 14, 23, 55) << none;
     QTest::newRow("monthly alarm crossing into the month before")
         << vevent("DTSTART:20260301T000500\nRRULE:FREQ=MONTHLY\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
-                 "TRIGGER:-PT10M\nEND:VALARM\n")
+                  "TRIGGER:-PT10M\nEND:VALARM\n")
         << QString() << QDateTime() << int(SkipReason::OtherRule);
     QTest::newRow("an alarm whose time has gone, of an event to come")
-        << vevent("DTSTART:20260302T090000\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:-P2D\nEND:VALARM\n")
+        << vevent("DTSTART:20260302T090000\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:-P2D\nEND:"
+                  "VALARM\n")
         << QString() << QDateTime() << int(SkipReason::Past);
 
     // All-day items and items without a time.
-    QTest::newRow("all day, no alarm") << vevent("DTSTART;VALUE=DATE:20260320\n") << QString() << QDateTime()
-                                       << int(SkipReason::NoTime);
+    QTest::newRow("all day, no alarm")
+        << vevent("DTSTART;VALUE=DATE:20260320\n") << QString() << QDateTime() << int(SkipReason::NoTime);
     QTest::newRow("all day, alarm the evening before")
-        << vevent("DTSTART;VALUE=DATE:20260320\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:-PT3H\nEND:VALARM\n")
+        << vevent("DTSTART;VALUE=DATE:20260320\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:-"
+                  "PT3H\nEND:VALARM\n")
         << oneTime << local(2026, 3, 19, 21, 0) << none;
     QTest::newRow("all day, alarm at the end of the day")
         << vevent("DTSTART;VALUE=DATE:20260320\nBEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\n"
-                 "TRIGGER;RELATED=END:-PT1H\nEND:VALARM\n")
+                  "TRIGGER;RELATED=END:-PT1H\nEND:VALARM\n")
         << oneTime << local(2026, 3, 20, 23, 0) << none;
     QTest::newRow("no start") << vevent("") << QString() << QDateTime() << int(SkipReason::NoTime);
     QTest::newRow("to-do, due") << QByteArray("BEGIN:VTODO\nSUMMARY:Task\nDUE:20260310T170000\nEND:VTODO\n")
@@ -266,26 +270,26 @@ void tst_CalendarImport::items_data()
     QTest::newRow("to-do, done") << QByteArray("BEGIN:VTODO\nSUMMARY:Task\nDUE:20260310T170000\n"
                                                "STATUS:COMPLETED\nEND:VTODO\n")
                                  << QString() << QDateTime() << int(SkipReason::Done);
-    QTest::newRow("cancelled") << vevent("DTSTART:20260310T170000\nSTATUS:CANCELLED\n") << QString() << QDateTime()
-                               << int(SkipReason::Cancelled);
+    QTest::newRow("cancelled") << vevent("DTSTART:20260310T170000\nSTATUS:CANCELLED\n") << QString()
+                               << QDateTime() << int(SkipReason::Cancelled);
 
     // Time zones: UTC and the system's zones on either side of the changes of the clocks here (8
     // March) and in Europe (29 March), a zone of the file, and the file's word over the system's.
-    QTest::newRow("UTC, after the change here") << vevent("DTSTART:20260315T140000Z\n") << oneTime
-                                                << fromUtc(2026, 3, 15, 14, 0) << none;
+    QTest::newRow("UTC, after the change here")
+        << vevent("DTSTART:20260315T140000Z\n") << oneTime << fromUtc(2026, 3, 15, 14, 0) << none;
     QTest::newRow("UTC, before the change here")
         << vevent("DTSTART:20260305T140000Z\n") << oneTime << fromUtc(2026, 3, 5, 14, 0) << none;
     QTest::newRow("Berlin, both before their changes")
-        << vevent("DTSTART;TZID=Europe/Berlin:20260305T150000\n") << oneTime << from(berlin, 2026, 3, 5, 15, 0)
-        << none;
-    QTest::newRow("Berlin, between the two changes")
-        << vevent("DTSTART;TZID=Europe/Berlin:20260320T150000\n") << oneTime << from(berlin, 2026, 3, 20, 15, 0)
-        << none;
+        << vevent("DTSTART;TZID=Europe/Berlin:20260305T150000\n") << oneTime
+        << from(berlin, 2026, 3, 5, 15, 0) << none;
+    QTest::newRow("Berlin, between the two changes") << vevent("DTSTART;TZID=Europe/Berlin:20260320T150000\n")
+                                                     << oneTime << from(berlin, 2026, 3, 20, 15, 0) << none;
     QTest::newRow("Berlin, both after their changes")
-        << vevent("DTSTART;TZID=Europe/Berlin:20260401T150000\n") << oneTime << from(berlin, 2026, 4, 1, 15, 0)
-        << none;
-    QTest::newRow("a name with a prefix") << vevent("DTSTART;TZID=/example.org/2026_1/Europe/Berlin:20260320T150000\n")
-                                          << oneTime << from(berlin, 2026, 3, 20, 15, 0) << none;
+        << vevent("DTSTART;TZID=Europe/Berlin:20260401T150000\n") << oneTime
+        << from(berlin, 2026, 4, 1, 15, 0) << none;
+    QTest::newRow("a name with a prefix")
+        << vevent("DTSTART;TZID=/example.org/2026_1/Europe/Berlin:20260320T150000\n") << oneTime
+        << from(berlin, 2026, 3, 20, 15, 0) << none;
     QTest::newRow("weekly in Berlin, begun in winter")
         << vevent("DTSTART;TZID=Europe/Berlin:20260105T150000\nRRULE:FREQ=WEEKLY\n") << weekly
         << from(berlin, 2026, 1, 5, 15, 0) << none;
@@ -307,16 +311,16 @@ void tst_CalendarImport::items_data()
     // What the reader cannot make sense of is never taken as something else.
     QTest::newRow("unreadable rule") << vevent("DTSTART:20260320T150000\nRRULE:FREQ=WEEKLY;COUNT=abc\n")
                                      << QString() << QDateTime() << int(SkipReason::Damaged);
-    QTest::newRow("unreadable start") << vevent("DTSTART:2026XX20T150000\n") << QString() << QDateTime()
-                                      << int(SkipReason::Damaged);
+    QTest::newRow("unreadable start")
+        << vevent("DTSTART:2026XX20T150000\n") << QString() << QDateTime() << int(SkipReason::Damaged);
     QTest::newRow("unreadable trigger") << vevent("DTSTART:20260320T150000\nBEGIN:VALARM\nACTION:DISPLAY\n"
-                                                 "TRIGGER:soon\nEND:VALARM\n")
+                                                  "TRIGGER:soon\nEND:VALARM\n")
                                         << QString() << QDateTime() << int(SkipReason::Damaged);
     QTest::newRow("empty description and an unknown property")
-        << vevent("DTSTART:20260320T150000\nDESCRIPTION:\nCOLOUR:red\n") << oneTime << local(2026, 3, 20, 15, 0)
-        << none;
+        << vevent("DTSTART:20260320T150000\nDESCRIPTION:\nCOLOUR:red\n") << oneTime
+        << local(2026, 3, 20, 15, 0) << none;
     QTest::newRow("beyond the year 9999") << vevent("DTSTART:99991231T235900\nBEGIN:VALARM\nACTION:DISPLAY\n"
-                                                   "DESCRIPTION:x\nTRIGGER:PT10M\nEND:VALARM\n")
+                                                    "DESCRIPTION:x\nTRIGGER:PT10M\nEND:VALARM\n")
                                           << QString() << QDateTime() << int(SkipReason::OutOfRange);
 }
 
@@ -347,10 +351,11 @@ void tst_CalendarImport::items()
 
 void tst_CalendarImport::keepsTheFileOrderAndUids()
 {
-    const QByteArray body = "BEGIN:VEVENT\nUID:first@test\nSUMMARY:First\nDTSTART:20260310T090000\nEND:VEVENT\n"
-                            "BEGIN:VTODO\nUID:second@test\nSUMMARY:Second\nDUE:20260311T090000\nEND:VTODO\n"
-                            "BEGIN:VEVENT\nSUMMARY:Third\nDTSTART:20260312T090000\nEND:VEVENT\n"
-                            "BEGIN:VEVENT\nUID:gone@test\nSUMMARY:Gone\nDTSTART:20250312T090000\nEND:VEVENT\n";
+    const QByteArray body =
+        "BEGIN:VEVENT\nUID:first@test\nSUMMARY:First\nDTSTART:20260310T090000\nEND:VEVENT\n"
+        "BEGIN:VTODO\nUID:second@test\nSUMMARY:Second\nDUE:20260311T090000\nEND:VTODO\n"
+        "BEGIN:VEVENT\nSUMMARY:Third\nDTSTART:20260312T090000\nEND:VEVENT\n"
+        "BEGIN:VEVENT\nUID:gone@test\nSUMMARY:Gone\nDTSTART:20250312T090000\nEND:VEVENT\n";
     const ImportResult result = importCalendar(calendarOf(body), now());
     QCOMPARE(result.reminders.size(), size_t(3));
     QCOMPARE(result.reminders[0].alarm.AlarmName(), QStringLiteral("First"));
@@ -380,23 +385,26 @@ void tst_CalendarImport::texts_data()
                                            "DESCRIPTION:At noon.\\nTable 4.\n")
                              << QStringLiteral("Lunch, with Ann; bring \\ cake")
                              << QStringLiteral("At noon.\nTable 4.");
-    QTest::newRow("no description: the name") << QByteArray("SUMMARY:Dentist\n") << QStringLiteral("Dentist")
-                                              << QStringLiteral("Dentist");
+    QTest::newRow("no description: the name")
+        << QByteArray("SUMMARY:Dentist\n") << QStringLiteral("Dentist") << QStringLiteral("Dentist");
     QTest::newRow("no summary: the description's first line")
-        << QByteArray("DESCRIPTION:\\n  Call the garage\\nabout the car\n") << QStringLiteral("Call the garage")
-        << QStringLiteral("\n  Call the garage\nabout the car");
+        << QByteArray("DESCRIPTION:\\n  Call the garage\\nabout the car\n")
+        << QStringLiteral("Call the garage") << QStringLiteral("\n  Call the garage\nabout the car");
     QTest::newRow("neither") << QByteArray("") << QStringLiteral("Untitled") << QStringLiteral("Untitled");
-    QTest::newRow("a name on one line") << QByteArray("SUMMARY:Two\\nlines\tand a tab\n")
-                                        << QStringLiteral("Two lines and a tab") << QStringLiteral("Two lines and a tab");
+    QTest::newRow("a name on one line")
+        << QByteArray("SUMMARY:Two\\nlines\tand a tab\n") << QStringLiteral("Two lines and a tab")
+        << QStringLiteral("Two lines and a tab");
     QTest::newRow("folded lines and characters beyond Latin-1")
-        << QByteArray("SUMMARY:Caf\xc3\xa9 \xe2\x98\x95 with Zo\xc3\xab and a long name that goes on and on a\n"
-                      " nd on\n")
+        << QByteArray(
+               "SUMMARY:Caf\xc3\xa9 \xe2\x98\x95 with Zo\xc3\xab and a long name that goes on and on a\n"
+               " nd on\n")
         << QStringLiteral(u"Café ☕ with Zoë and a long name that goes on and on and on")
         << QStringLiteral(u"Café ☕ with Zoë and a long name that goes on and on and on");
     QTest::newRow("what the reminders file cannot carry")
-        << QByteArray("SUMMARY:Bell\x07 ring\n") << QStringLiteral("Bell ring") << QStringLiteral("Bell ring");
-    QTest::newRow("bytes that are no UTF-8") << QByteArray("SUMMARY:caf\xe9\n") << QStringLiteral(u"caf\uFFFD")
-                                             << QStringLiteral(u"caf\uFFFD");
+        << QByteArray("SUMMARY:Bell\x07 ring\n") << QStringLiteral("Bell ring")
+        << QStringLiteral("Bell ring");
+    QTest::newRow("bytes that are no UTF-8")
+        << QByteArray("SUMMARY:caf\xe9\n") << QStringLiteral(u"caf\uFFFD") << QStringLiteral(u"caf\uFFFD");
 }
 
 void tst_CalendarImport::texts()
@@ -405,8 +413,8 @@ void tst_CalendarImport::texts()
     QFETCH(QString, name);
     QFETCH(QString, message);
 
-    const ImportResult result = importCalendar(
-        calendarOf("BEGIN:VEVENT\n" + lines + "DTSTART:20260310T090000\nEND:VEVENT\n"), now());
+    const ImportResult result =
+        importCalendar(calendarOf("BEGIN:VEVENT\n" + lines + "DTSTART:20260310T090000\nEND:VEVENT\n"), now());
     QCOMPARE(result.reminders.size(), size_t(1));
     QCOMPARE(result.reminders.front().alarm.AlarmName(), name);
     QCOMPARE(result.reminders.front().alarm.AlarmDescription(), message);
@@ -414,18 +422,19 @@ void tst_CalendarImport::texts()
 
 void tst_CalendarImport::notifications_data()
 {
-    QTest::addColumn<QByteArray>("alarms"); // "@SOUND@" stands for a real MP3 file's path
+    QTest::addColumn<QByteArray>("alarms");   // "@SOUND@" stands for a real MP3 file's path
     QTest::addColumn<QStringList>("entries"); // "@SOUND@" likewise
     QTest::addColumn<int>("soundsLeftOut");
     QTest::addColumn<int>("addressesLeftOut");
 
     const QByteArray display = "BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:x\nTRIGGER:PT0S\nEND:VALARM\n";
     QTest::newRow("none") << display << QStringList() << 0 << 0;
-    QTest::newRow("e-mail") << QByteArray("BEGIN:VALARM\nACTION:EMAIL\nTRIGGER:PT0S\nSUMMARY:s\nDESCRIPTION:d\n"
-                                          "ATTENDEE:mailto:ann@example.com\nATTENDEE:MAILTO:5551234@sms.example.net\n"
-                                          "ATTENDEE:mailto:ann@example.com\nEND:VALARM\n")
-                            << QStringList{QStringLiteral("ann@example.com"), QStringLiteral("5551234@sms.example.net")}
-                            << 0 << 0;
+    QTest::newRow("e-mail")
+        << QByteArray("BEGIN:VALARM\nACTION:EMAIL\nTRIGGER:PT0S\nSUMMARY:s\nDESCRIPTION:d\n"
+                      "ATTENDEE:mailto:ann@example.com\nATTENDEE:MAILTO:5551234@sms.example.net\n"
+                      "ATTENDEE:mailto:ann@example.com\nEND:VALARM\n")
+        << QStringList{QStringLiteral("ann@example.com"), QStringLiteral("5551234@sms.example.net")} << 0
+        << 0;
     QTest::newRow("addresses a reminder cannot keep")
         << QByteArray("BEGIN:VALARM\nACTION:EMAIL\nTRIGGER:PT0S\nSUMMARY:s\nDESCRIPTION:d\n"
                       "ATTENDEE:mailto:a%3bb@example.com\nATTENDEE:https://example.com/a@b\n"
@@ -440,13 +449,16 @@ void tst_CalendarImport::notifications_data()
                       "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH:@SOUND@\nEND:VALARM\n")
         << QStringList{QStringLiteral("@SOUND@"), QStringLiteral("ann@example.com")} << 0 << 0;
     QTest::newRow("sounds that are no local MP3 file")
-        << QByteArray("BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH:https://example.com/bell.mp3\nEND:VALARM\n"
-                      "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH:file:///nowhere/bell.mp3\nEND:VALARM\n"
-                      "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH:file://elsewhere.example/bell.mp3\nEND:VALARM\n"
-                      "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH;VALUE=BINARY;ENCODING=BASE64:AAAA\nEND:VALARM\n")
+        << QByteArray(
+               "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH:https://example.com/bell.mp3\nEND:VALARM\n"
+               "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH:file:///nowhere/bell.mp3\nEND:VALARM\n"
+               "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH:file://elsewhere.example/"
+               "bell.mp3\nEND:VALARM\n"
+               "BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH;VALUE=BINARY;ENCODING=BASE64:AAAA\nEND:"
+               "VALARM\n")
         << QStringList() << 4 << 0;
-    QTest::newRow("the alert's own sound") << QByteArray("BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nEND:VALARM\n")
-                                           << QStringList() << 0 << 0;
+    QTest::newRow("the alert's own sound")
+        << QByteArray("BEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nEND:VALARM\n") << QStringList() << 0 << 0;
 }
 
 void tst_CalendarImport::notifications()
@@ -575,7 +587,8 @@ void tst_CalendarImport::nameCollisions()
     // The collection already holds "DENTIST" and "Ärztin", keys compared without regard to case.
     const QSet<QString> collection = {NameAllocator::folded(QStringLiteral("DENTIST")),
                                       NameAllocator::folded(QStringLiteral(u"Ärztin"))};
-    NameAllocator names([&](const QString& name) { return collection.contains(NameAllocator::folded(name)); });
+    NameAllocator names(
+        [&](const QString& name) { return collection.contains(NameAllocator::folded(name)); });
     QStringList given;
     int renamed = 0;
     for (ImportedReminder& reminder : result.reminders) {
@@ -605,7 +618,8 @@ void tst_CalendarImport::summary_data()
 
     QTest::newRow("all in") << vevent("DTSTART:20260310T090000\n") + vevent("DTSTART:20260311T090000\n") << 0
                             << QStringLiteral("Imported 2 reminders.");
-    QTest::newRow("one in") << vevent("DTSTART:20260310T090000\n") << 0 << QStringLiteral("Imported 1 reminder.");
+    QTest::newRow("one in") << vevent("DTSTART:20260310T090000\n") << 0
+                            << QStringLiteral("Imported 1 reminder.");
     QTest::newRow("some left out")
         << vevent("DTSTART:20260310T090000\n") + vevent("DTSTART:20260311T090000\n") +
                vevent("DTSTART:20260312T090000\n") + vevent("DTSTART:20260410T090000\nRRULE:FREQ=YEARLY\n") +
@@ -617,11 +631,12 @@ void tst_CalendarImport::summary_data()
                            << QStringLiteral("No reminders were imported: the file has no events or to-dos.");
     QTest::newRow("renamed, and a sound and an address left out")
         << vevent("DTSTART:20260310T090000\nBEGIN:VALARM\nACTION:AUDIO\nTRIGGER:PT0S\nATTACH:http://x/y.mp3\n"
-                 "END:VALARM\nBEGIN:VALARM\nACTION:EMAIL\nTRIGGER:PT0S\nSUMMARY:s\nDESCRIPTION:d\n"
-                 "ATTENDEE:mailto:nobody\nEND:VALARM\n")
+                  "END:VALARM\nBEGIN:VALARM\nACTION:EMAIL\nTRIGGER:PT0S\nSUMMARY:s\nDESCRIPTION:d\n"
+                  "ATTENDEE:mailto:nobody\nEND:VALARM\n")
         << 1
-        << QStringLiteral("Imported 1 reminder. 1 was renamed, as its name was already taken. Left out 1 sound "
-                          "that is not an MP3 file on this computer. Left out 1 e-mail address that cannot be used.");
+        << QStringLiteral(
+               "Imported 1 reminder. 1 was renamed, as its name was already taken. Left out 1 sound "
+               "that is not an MP3 file on this computer. Left out 1 e-mail address that cannot be used.");
 }
 
 void tst_CalendarImport::summary()

@@ -80,23 +80,24 @@ void tst_CalendarRoundTrip::roundTrip_data()
         << QDateTime(QDate(2026, 11, 1), QTime(1, 30)) << QString();
     QTest::newRow("daily, begun long ago") << QStringLiteral("Pills") << QStringLiteral("Two of them.")
                                            << daily << local(2019, 1, 10, 7, 15) << QString();
-    QTest::newRow("weekly") << QStringLiteral("Review") << QStringLiteral("Room 4.")
-                            << weekly << local(2026, 3, 3, 18, 0) << QString();
-    QTest::newRow("monthly on the 31st") << QStringLiteral("Rent") << QStringLiteral("Pay it.")
-                                         << monthly << local(2026, 1, 31, 20, 45) << QString();
+    QTest::newRow("weekly") << QStringLiteral("Review") << QStringLiteral("Room 4.") << weekly
+                            << local(2026, 3, 3, 18, 0) << QString();
+    QTest::newRow("monthly on the 31st") << QStringLiteral("Rent") << QStringLiteral("Pay it.") << monthly
+                                         << local(2026, 1, 31, 20, 45) << QString();
     QTest::newRow("characters calendar files escape")
-        << QStringLiteral("Lunch, with Ann; bring \\ cake") << QStringLiteral("Line one\nLine two\n\n\tafter a blank")
-        << one << local(2026, 3, 16, 13, 0) << QString();
+        << QStringLiteral("Lunch, with Ann; bring \\ cake")
+        << QStringLiteral("Line one\nLine two\n\n\tafter a blank") << one << local(2026, 3, 16, 13, 0)
+        << QString();
     QTest::newRow("long texts beyond Latin-1, folded")
-        << QString(QStringLiteral(u"Café ☕ Zoë ")).repeated(12) + QStringLiteral("end") << QString(QStringLiteral(u"ééé😀")).repeated(40)
-        << one << local(2026, 3, 16, 13, 0) << QString();
+        << QString(QStringLiteral(u"Café ☕ Zoë ")).repeated(12) + QStringLiteral("end")
+        << QString(QStringLiteral(u"ééé😀")).repeated(40) << one << local(2026, 3, 16, 13, 0) << QString();
     QTest::newRow("e-mail and SMS") << QStringLiteral("Call") << QStringLiteral("Call Bob.") << one
                                     << local(2026, 3, 17, 8, 0)
                                     << QStringLiteral("ann@example.com;5551234@sms.example.net;");
-    QTest::newRow("sound") << QStringLiteral("Ring") << QStringLiteral("Ring!") << one << local(2026, 3, 17, 8, 0)
-                           << QStringLiteral("@SOUND@;");
-    QTest::newRow("everything") << QStringLiteral("All") << QStringLiteral("All of it.")
-                                << weekly << local(2026, 2, 17, 8, 0)
+    QTest::newRow("sound") << QStringLiteral("Ring") << QStringLiteral("Ring!") << one
+                           << local(2026, 3, 17, 8, 0) << QStringLiteral("@SOUND@;");
+    QTest::newRow("everything") << QStringLiteral("All") << QStringLiteral("All of it.") << weekly
+                                << local(2026, 2, 17, 8, 0)
                                 << QStringLiteral("@SOUND@;o'brien+tag@example.com;5551234@sms.example.net;");
 }
 
@@ -111,7 +112,8 @@ void tst_CalendarRoundTrip::roundTrip()
 
     const store::Alarm alarm = record(name, message, kind, at, notify);
     QVERIFY(scheduler::isDue(alarm, at));
-    const QString uid = QStringLiteral("3f1c9a52-0000-4000-8000-%1@keldro-reminder").arg(qHash(name), 12, 16, QLatin1Char('0'));
+    const QString uid = QStringLiteral("3f1c9a52-0000-4000-8000-%1@keldro-reminder")
+                            .arg(qHash(name), 12, 16, QLatin1Char('0'));
     const ExportResult exported = exportCalendar({ExportItem{alarm, uid}}, now());
     QCOMPARE(exported.exported, 1);
 
@@ -187,11 +189,13 @@ void tst_CalendarRoundTrip::validCalendar()
                 QCOMPARE(count(alarm, ICAL_ATTACH_PROPERTY), size_t(1));
         }
         // The display alarm comes first: it is the one other programs show.
-        QCOMPARE(icalproperty_get_action(icalcomponent_get_first_property(alarms.front(), ICAL_ACTION_PROPERTY)),
-                 ICAL_ACTION_DISPLAY);
+        QCOMPARE(
+            icalproperty_get_action(icalcomponent_get_first_property(alarms.front(), ICAL_ACTION_PROPERTY)),
+            ICAL_ACTION_DISPLAY);
     }
-    QCOMPARE(actions, (QStringList{QString::number(ICAL_ACTION_DISPLAY), QString::number(ICAL_ACTION_AUDIO),
-                                   QString::number(ICAL_ACTION_EMAIL), QString::number(ICAL_ACTION_DISPLAY)}));
+    QCOMPARE(actions,
+             (QStringList{QString::number(ICAL_ACTION_DISPLAY), QString::number(ICAL_ACTION_AUDIO),
+                          QString::number(ICAL_ACTION_EMAIL), QString::number(ICAL_ACTION_DISPLAY)}));
     QVERIFY(exported.data.contains("RRULE:FREQ=MONTHLY\r\n"));
     QVERIFY(exported.data.contains("ACTION:AUDIO\r\n"));
     QVERIFY(exported.data.contains("ATTENDEE:mailto:ann@example.com\r\n"));
@@ -206,7 +210,8 @@ void tst_CalendarRoundTrip::stableUids()
     const store::Alarm other = record(QStringLiteral("Gym"), QStringLiteral("Go"), store::AlarmTypes::OneTime,
                                       local(2026, 3, 15, 9, 30));
     // Without an identity of its own, a reminder's UID follows its name as the collection keys it.
-    const ImportResult first = importCalendar(exportCalendar({{dentist, {}}, {other, {}}}, now()).data, now());
+    const ImportResult first =
+        importCalendar(exportCalendar({{dentist, {}}, {other, {}}}, now()).data, now());
     const ImportResult second =
         importCalendar(exportCalendar({{renamed, {}}, {other, {}}}, now().addDays(3)).data, now());
     QCOMPARE(first.reminders.size(), size_t(2));
@@ -216,9 +221,9 @@ void tst_CalendarRoundTrip::stableUids()
     QCOMPARE(second.reminders[1].uid, first.reminders[1].uid);
     QVERIFY(first.reminders[0].uid != first.reminders[1].uid);
     // With an identity, the UID is that identity, whatever the name.
-    const ImportResult third =
-        importCalendar(exportCalendar({{dentist, QStringLiteral("id-1")}, {renamed, QStringLiteral("id-2")}}, now()).data,
-                       now());
+    const ImportResult third = importCalendar(
+        exportCalendar({{dentist, QStringLiteral("id-1")}, {renamed, QStringLiteral("id-2")}}, now()).data,
+        now());
     QCOMPARE(third.reminders[0].uid, QStringLiteral("id-1"));
     QCOMPARE(third.reminders[1].uid, QStringLiteral("id-2"));
 }
@@ -226,7 +231,9 @@ void tst_CalendarRoundTrip::stableUids()
 void tst_CalendarRoundTrip::leftOut()
 {
     const std::vector<ExportItem> items = {
-        {record(QStringLiteral("Good"), QStringLiteral("m"), store::AlarmTypes::OneTime, local(2026, 3, 15, 9, 30)), {}},
+        {record(QStringLiteral("Good"), QStringLiteral("m"), store::AlarmTypes::OneTime,
+                local(2026, 3, 15, 9, 30)),
+         {}},
         {store::Alarm(QStringLiteral("Unreadable"), QStringLiteral("m"), store::AlarmTypes::OneTime,
                       QStringLiteral("someday"), QString()),
          {}},
@@ -238,9 +245,11 @@ void tst_CalendarRoundTrip::leftOut()
     QCOMPARE(exported.exported, 1);
     QCOMPARE(exported.unreadableTimes, 1);
     QCOMPARE(exported.unknownKinds, 1);
-    QCOMPARE(exported.leftOutNames, (QStringList{QStringLiteral("Unreadable"), QStringLiteral("Strange kind")}));
+    QCOMPARE(exported.leftOutNames,
+             (QStringList{QStringLiteral("Unreadable"), QStringLiteral("Strange kind")}));
     QCOMPARE(exported.summary(),
-             QStringLiteral("Exported 1 reminder. Left out 2: 1 whose time cannot be read, 1 of an unknown kind."));
+             QStringLiteral(
+                 "Exported 1 reminder. Left out 2: 1 whose time cannot be read, 1 of an unknown kind."));
     QCOMPARE(importCalendar(exported.data, now()).reminders.size(), size_t(1));
 
     const ExportResult none = exportCalendar({}, now());
