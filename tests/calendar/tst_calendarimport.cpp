@@ -2,6 +2,7 @@
 // across changes of the clocks, alarms, notifications, what is left out and why, and bad input.
 #include "app/calendar/CalendarFile.h"
 #include "app/calendar/CalendarImport.h"
+#include "app/calendar/ImportBatch.h"
 #include "app/calendar/ImportSummary.h"
 #include "app/calendar/NameAllocator.h"
 #include "app/scheduler/DueTest.h"
@@ -103,6 +104,7 @@ private slots:
     void badInput();
     void fileLimits();
     void nameCollisions();
+    void batchOfFiles();
     void summary_data();
     void summary();
 };
@@ -608,6 +610,42 @@ void tst_CalendarImport::nameCollisions()
     for (const QString& name : given)
         keys.insert(NameAllocator::folded(name));
     QCOMPARE(keys.size(), collection.size() + given.size());
+}
+
+void tst_CalendarImport::batchOfFiles()
+{
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("work.ics"));
+    const QString second = folder.filePath(QStringLiteral("home.ics"));
+    QVERIFY(CalendarFile::write(
+        first, calendarOf(vevent("DTSTART:20260310T090000\n") +
+                          "BEGIN:VEVENT\nSUMMARY:Gym\nDTSTART:20260311T090000\nEND:VEVENT\n")));
+    QVERIFY(CalendarFile::write(second, calendarOf(vevent("DTSTART:20260312T090000\n") +
+                                                   vevent("DTSTART:20260410T090000\nRRULE:FREQ=YEARLY\n"))));
+    const QString missing = folder.filePath(QStringLiteral("missing.ics"));
+
+    // "item" is taken in the collection already; the two files each have an "Item".
+    const ImportBatch batch =
+        ImportBatch::fromFiles({first, missing, second}, now(), [](const QString& name) {
+            return name.compare(QStringLiteral("ITEM"), Qt::CaseInsensitive) == 0;
+        });
+    QStringList names;
+    for (const ImportedReminder& reminder : batch.reminders)
+        names.append(reminder.alarm.AlarmName());
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("Item (2)"), QStringLiteral("Gym"), QStringLiteral("Item (3)")}));
+    QCOMPARE(batch.summary.importedCount(), 3);
+    QCOMPARE(batch.summary.text(),
+             QStringLiteral(
+                 "\"missing.ics\" could not be imported: it is not a file.\n"
+                 "Imported 3 reminders. Left out 1: 1 with a yearly rule. 2 were renamed, as their names "
+                 "were already taken."));
+
+    const ImportBatch failed = ImportBatch::fromFiles({missing}, now(), {});
+    QVERIFY(failed.reminders.empty());
+    QVERIFY(failed.summary.allFailed());
+    QCOMPARE(failed.summary.text(),
+             QStringLiteral("\"missing.ics\" could not be imported: it is not a file."));
 }
 
 void tst_CalendarImport::summary_data()
