@@ -1,5 +1,6 @@
 #include "app/calendar/CalendarExport.h"
 
+#include "app/calendar/EventTime.h"
 #include "app/calendar/IcalPtr.h"
 #include "app/calendar/NameAllocator.h"
 #include "app/scheduler/DueTest.h"
@@ -162,8 +163,8 @@ ExportResult exportCalendar(const std::vector<ExportItem>& items, const QDateTim
     for (const ExportItem& item : items) {
         bool knownKind = false;
         const std::optional<scheduler::ReadableTime> time = exportableTime(item.alarm, knownKind);
-        if (!time) {
-            ++(knownKind ? result.unreadableTimes : result.unknownKinds);
+        if (!time || time->date.year() < EventTime::kFirstYear || time->date.year() > EventTime::kLastYear) {
+            ++(!knownKind ? result.unknownKinds : time ? result.beyondLastYear : result.unreadableTimes);
             result.leftOutNames.append(item.alarm.AlarmName());
             continue;
         }
@@ -181,13 +182,16 @@ QString ExportResult::summary() const
     QString text = exported == 1  ? QStringLiteral("Exported 1 reminder.")
                    : exported > 1 ? QStringLiteral("Exported %1 reminders.").arg(exported)
                                   : QStringLiteral("No reminders were exported.");
-    const int leftOut = unreadableTimes + unknownKinds;
+    const int leftOut = unreadableTimes + unknownKinds + beyondLastYear;
     if (leftOut > 0) {
         QStringList reasons;
         if (unreadableTimes > 0)
             reasons.append(QStringLiteral("%1 whose time cannot be read").arg(unreadableTimes));
         if (unknownKinds > 0)
             reasons.append(QStringLiteral("%1 of an unknown kind").arg(unknownKinds));
+        if (beyondLastYear > 0)
+            reasons.append(
+                QStringLiteral("%1 dated after the year %2").arg(beyondLastYear).arg(EventTime::kLastYear));
         text += QStringLiteral(" Left out %1: %2.").arg(leftOut).arg(reasons.join(QStringLiteral(", ")));
     }
     return text;

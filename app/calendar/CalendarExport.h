@@ -29,6 +29,7 @@ struct ExportResult
     int exported = 0;         // reminders written
     int unreadableTimes = 0;  // reminders left out: a time text that cannot be read
     int unknownKinds = 0;     // reminders left out: a kind other than the four
+    int beyondLastYear = 0;   // reminders left out: dated after the last year calendar files hold
     QStringList leftOutNames; // their names, in order
 
     // "Exported 3 reminders." with what was left out and why.

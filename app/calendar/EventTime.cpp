@@ -9,7 +9,7 @@ constexpr qint64 kMostSeconds = kMostDays * 86400;
 
 bool inYears(const QDate& date)
 {
-    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+    return date.isValid() && date.year() >= kFirstYear && date.year() <= kLastYear;
 }
 
 QDateTime asWall(const QDate& date, const QTime& time)

@@ -39,13 +39,17 @@ struct TimeSpan
 
 namespace EventTime {
 
+// The years a reminder's time may lie in: the calendar library writes no time after the year 3000.
+inline constexpr int kFirstYear = 1;
+inline constexpr int kLastYear = 3000;
+
 // How reading a time went.
 enum class Read
 {
     Ok,
     Missing,     // no such property
     UnknownZone, // a TZID that names no zone that can be used
-    Unreadable,  // no date, or one outside the years 1 to 9999
+    Unreadable,  // no date, or one outside the years kFirstYear to kLastYear
 };
 
 // Reads a DATE or DATE-TIME property. The TZID is looked up in the file's definitions and in the
@@ -62,7 +66,7 @@ std::optional<qint64> instant(const WallTime& time);
 
 // The local wall-clock time `span` after `time`: the days are added on the wall clock of the time's
 // own zone, then the seconds. Kept in a UTC QDateTime, seconds dropped. Nothing when the result
-// lies outside the years 1 to 9999.
+// lies outside the years kFirstYear to kLastYear.
 std::optional<QDateTime> localWall(const WallTime& time, const TimeSpan& span);
 
 // The span from one time to another: whole days when both are dates, else exact seconds.

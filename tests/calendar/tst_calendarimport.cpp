@@ -321,6 +321,8 @@ void tst_CalendarImport::items_data()
     QTest::newRow("empty description and an unknown property")
         << vevent("DTSTART:20260320T150000\nDESCRIPTION:\nCOLOUR:red\n") << oneTime
         << local(2026, 3, 20, 15, 0) << none;
+    QTest::newRow("after the year 3000")
+        << vevent("DTSTART:30010101T090000\n") << QString() << QDateTime() << int(SkipReason::OutOfRange);
     QTest::newRow("beyond the year 9999") << vevent("DTSTART:99991231T235900\nBEGIN:VALARM\nACTION:DISPLAY\n"
                                                     "DESCRIPTION:x\nTRIGGER:PT10M\nEND:VALARM\n")
                                           << QString() << QDateTime() << int(SkipReason::OutOfRange);

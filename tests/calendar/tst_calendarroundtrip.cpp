@@ -240,17 +240,26 @@ void tst_CalendarRoundTrip::leftOut()
         {store::Alarm(QStringLiteral("Strange kind"), QStringLiteral("m"), QStringLiteral("5"),
                       calendartest::wizardText(local(2026, 3, 15, 9, 30)), QString()),
          {}},
+        {record(QStringLiteral("Far"), QStringLiteral("m"), store::AlarmTypes::OneTime,
+                local(3001, 1, 1, 9, 0)),
+         {}},
+        {record(QStringLiteral("Last"), QStringLiteral("m"), store::AlarmTypes::OneTime,
+                local(3000, 12, 31, 23, 59)),
+         {}},
     };
     const ExportResult exported = exportCalendar(items, now());
-    QCOMPARE(exported.exported, 1);
+    QCOMPARE(exported.exported, 2);
     QCOMPARE(exported.unreadableTimes, 1);
     QCOMPARE(exported.unknownKinds, 1);
-    QCOMPARE(exported.leftOutNames,
-             (QStringList{QStringLiteral("Unreadable"), QStringLiteral("Strange kind")}));
+    QCOMPARE(exported.beyondLastYear, 1);
+    QCOMPARE(exported.leftOutNames, (QStringList{QStringLiteral("Unreadable"), QStringLiteral("Strange kind"),
+                                                 QStringLiteral("Far")}));
     QCOMPARE(exported.summary(),
-             QStringLiteral(
-                 "Exported 1 reminder. Left out 2: 1 whose time cannot be read, 1 of an unknown kind."));
-    QCOMPARE(importCalendar(exported.data, now()).reminders.size(), size_t(1));
+             QStringLiteral("Exported 2 reminders. Left out 3: 1 whose time cannot be read, 1 of "
+                            "an unknown kind, 1 dated after the year 3000."));
+    const ImportResult back = importCalendar(exported.data, now());
+    QCOMPARE(back.reminders.size(), size_t(2));
+    QCOMPARE(back.reminders[1].alarm.AlarmTime(), items[4].alarm.AlarmTime());
 
     const ExportResult none = exportCalendar({}, now());
     QCOMPARE(none.summary(), QStringLiteral("No reminders were exported."));
