@@ -1,69 +1,26 @@
 #include "app/calendar/CalendarExport.h"
 
 #include "app/calendar/EventTime.h"
-#include "app/calendar/IcalPtr.h"
+#include "app/calendar/EventWriter.h"
 #include "app/calendar/NameAllocator.h"
 #include "app/scheduler/DueTest.h"
-#include "app/store/NotifyList.h"
 
-#include <QUrl>
+#include <QThread>
 #include <QUuid>
+#include <algorithm>
+#include <thread>
 
 namespace calendar {
 namespace {
 
+// Exports this large are written in parts side by side, on up to this many threads.
+constexpr size_t kItemsPerPart = 2000;
+constexpr size_t kMostParts = 8;
+// About what an event with a message of a few lines and its alarms takes.
+constexpr qsizetype kBytesPerEvent = 900;
+
 // The namespace of the UIDs made from names.
 const QUuid kNameUidSpace = QUuid::fromString(QStringLiteral("{6b7d3c2e-41a4-5f3b-9f0e-2c8d51a7e9b4}"));
-
-const char* const kProductId = "-//Keldro//Keldro Reminder//EN";
-
-icaltimetype floatingTime(const QDate& date, int minuteOfDay)
-{
-    icaltimetype time = icaltime_null_time();
-    time.year = date.year();
-    time.month = date.month();
-    time.day = date.day();
-    time.hour = minuteOfDay / 60;
-    time.minute = minuteOfDay % 60;
-    time.is_date = 0;
-    return time;
-}
-
-icaltimetype utcTime(const QDateTime& moment)
-{
-    const QDateTime utc = moment.toUTC();
-    icaltimetype time = icaltime_null_time();
-    time.year = utc.date().year();
-    time.month = utc.date().month();
-    time.day = utc.date().day();
-    time.hour = utc.time().hour();
-    time.minute = utc.time().minute();
-    time.second = utc.time().second();
-    time.zone = icaltimezone_get_utc_timezone();
-    return time;
-}
-
-icalcomponent* alarmAtStart(icalproperty_action action)
-{
-    icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-    icalcomponent_add_property(alarm, icalproperty_new_action(action));
-    icalcomponent_add_property(alarm, icalproperty_new_trigger(icaltriggertype_from_int(0)));
-    return alarm;
-}
-
-// The address of a sound file: a file URL for a path of this system, else the entry itself, which
-// names a place of its own (it holds ":"), with what a URI cannot hold escaped.
-QByteArray soundAddress(const QString& entry)
-{
-    if (entry.startsWith(QLatin1Char('/')))
-        return QUrl::fromLocalFile(entry).toEncoded();
-    return QUrl::toPercentEncoding(entry, ":/\\");
-}
-
-QByteArray mailto(const QString& address)
-{
-    return "mailto:" + QUrl::toPercentEncoding(address, "@!$&'()*+,=");
-}
 
 std::optional<scheduler::ReadableTime> exportableTime(const store::Alarm& alarm, bool& knownKind)
 {
@@ -73,63 +30,6 @@ std::optional<scheduler::ReadableTime> exportableTime(const store::Alarm& alarm,
     if (!knownKind)
         return std::nullopt;
     return scheduler::readAlarmTime(alarm.timeRef());
-}
-
-icalcomponent* eventOf(const ExportItem& item, const scheduler::ReadableTime& time, const icaltimetype& stamp)
-{
-    const store::Alarm& alarm = item.alarm;
-    const QString name = alarm.AlarmName();
-    const QByteArray nameText = name.toUtf8();
-    const QByteArray message = alarm.AlarmDescription().toUtf8();
-    const QByteArray uid = (item.uid.isEmpty() ? uidForName(name) : item.uid).toUtf8();
-
-    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-    icalcomponent_add_property(event, icalproperty_new_uid(uid.constData()));
-    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(event, icalproperty_new_dtstart(floatingTime(time.date, time.minuteOfDay)));
-    const QString kind = alarm.AlarmType();
-    if (kind != store::AlarmTypes::OneTime) {
-        icalrecurrencetype rule;
-        icalrecurrencetype_clear(&rule);
-        rule.freq = kind == store::AlarmTypes::Daily    ? ICAL_DAILY_RECURRENCE
-                    : kind == store::AlarmTypes::Weekly ? ICAL_WEEKLY_RECURRENCE
-                                                        : ICAL_MONTHLY_RECURRENCE;
-        icalcomponent_add_property(event, icalproperty_new_rrule(rule));
-    }
-    icalcomponent_add_property(event, icalproperty_new_summary(nameText.constData()));
-    if (!message.isEmpty())
-        icalcomponent_add_property(event, icalproperty_new_description(message.constData()));
-
-    icalcomponent* display = alarmAtStart(ICAL_ACTION_DISPLAY);
-    icalcomponent_add_property(display, icalproperty_new_description(
-                                            message.isEmpty() ? nameText.constData() : message.constData()));
-    icalcomponent_add_component(event, display);
-
-    QStringList addresses;
-    for (const QString& entry : store::NotifyList::entries(alarm.AlarmNotify())) {
-        if (store::NotifyList::isSoundFile(entry)) {
-            icalcomponent* audio = alarmAtStart(ICAL_ACTION_AUDIO);
-            icalattach* file = icalattach_new_from_url(soundAddress(entry).constData());
-            icalproperty* attach = icalproperty_new_attach(file);
-            icalattach_unref(file);
-            icalproperty_add_parameter(attach, icalparameter_new_fmttype("audio/mpeg"));
-            icalcomponent_add_property(audio, attach);
-            icalcomponent_add_component(event, audio);
-        } else {
-            addresses.append(entry);
-        }
-    }
-    if (!addresses.isEmpty()) {
-        icalcomponent* email = alarmAtStart(ICAL_ACTION_EMAIL);
-        icalcomponent_add_property(email, icalproperty_new_summary(nameText.constData()));
-        icalcomponent_add_property(
-            email,
-            icalproperty_new_description(message.isEmpty() ? nameText.constData() : message.constData()));
-        for (const QString& address : addresses)
-            icalcomponent_add_property(email, icalproperty_new_attendee(mailto(address).constData()));
-        icalcomponent_add_component(event, email);
-    }
-    return event;
 }
 
 } // namespace
@@ -145,21 +45,15 @@ ExportResult exportCalendar(const std::vector<ExportItem>& items, const QDateTim
     ExportResult result;
     icalerror_set_errors_are_fatal(0);
 
-    // The calendar's own lines from the library, the events each written by it in turn between them.
-    const IcalComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-    const IcalTextPtr frame(icalcomponent_as_ical_string_r(calendar.get()));
-    QByteArray whole(frame.get());
-    static const QByteArray end = "END:VCALENDAR\r\n";
-    if (!whole.endsWith(end))
-        whole.append(end);
-    const qsizetype endAt = whole.size() - end.size();
-
-    result.data.reserve(qsizetype(items.size()) * 600 + whole.size());
-    result.data.append(whole.left(endAt));
-    const icaltimetype stamp = utcTime(now);
+    // What can be written, with the time read from each.
+    struct Writable
+    {
+        const ExportItem* item;
+        QDate date;
+        int minuteOfDay;
+    };
+    std::vector<Writable> writable;
+    writable.reserve(items.size());
     for (const ExportItem& item : items) {
         bool knownKind = false;
         const std::optional<scheduler::ReadableTime> time = exportableTime(item.alarm, knownKind);
@@ -168,12 +62,48 @@ ExportResult exportCalendar(const std::vector<ExportItem>& items, const QDateTim
             result.leftOutNames.append(item.alarm.AlarmName());
             continue;
         }
-        const IcalComponentPtr event(eventOf(item, *time, stamp));
-        const IcalTextPtr text(icalcomponent_as_ical_string_r(event.get()));
-        result.data.append(text.get());
-        ++result.exported;
+        writable.push_back({&item, time->date, time->minuteOfDay});
     }
-    result.data.append(whole.mid(endAt));
+    result.exported = int(writable.size());
+
+    // A large export is written in parts side by side, each by a writer of its own, then joined in
+    // order.
+    const size_t parts = writable.size() >= kItemsPerPart * 2
+                             ? std::clamp<size_t>(size_t(QThread::idealThreadCount()), 1, kMostParts)
+                             : 1;
+    std::vector<QByteArray> texts(parts);
+    const auto writePart = [&](size_t part) {
+        const size_t begin = writable.size() * part / parts;
+        const size_t end = writable.size() * (part + 1) / parts;
+        QByteArray& text = texts[part];
+        text.reserve(qsizetype(end - begin) * kBytesPerEvent);
+        EventWriter writer(now);
+        for (size_t i = begin; i < end; ++i) {
+            const ExportItem& item = *writable[i].item;
+            const QString uid = item.uid.isEmpty() ? uidForName(item.alarm.AlarmName()) : item.uid;
+            writer.append(text, item.alarm, uid.toUtf8(), writable[i].date, writable[i].minuteOfDay);
+        }
+    };
+    EventWriter::prepare();
+    std::vector<std::thread> workers;
+    for (size_t part = 1; part < parts; ++part)
+        workers.emplace_back(writePart, part);
+    writePart(0);
+    for (std::thread& worker : workers)
+        worker.join();
+
+    const QByteArray head = EventWriter::head();
+    const QByteArray tail = EventWriter::tail();
+    qsizetype size = head.size() + tail.size();
+    for (const QByteArray& text : texts)
+        size += text.size();
+    result.data.reserve(size);
+    result.data += head;
+    for (QByteArray& text : texts) {
+        result.data += text;
+        text = QByteArray();
+    }
+    result.data += tail;
     return result;
 }
 

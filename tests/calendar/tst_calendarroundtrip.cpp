@@ -43,6 +43,7 @@ private slots:
     void roundTrip();
     void validCalendar();
     void stableUids();
+    void eventsStandAlone();
     void leftOut();
 
 private:
@@ -226,6 +227,49 @@ void tst_CalendarRoundTrip::stableUids()
         now());
     QCOMPARE(third.reminders[0].uid, QStringLiteral("id-1"));
     QCOMPARE(third.reminders[1].uid, QStringLiteral("id-2"));
+}
+
+void tst_CalendarRoundTrip::eventsStandAlone()
+{
+    // Many reminders of every shape, written in one export (in parts, side by side), each event is
+    // the one an export of that reminder alone gives: nothing of one reminder reaches the next.
+    std::vector<ExportItem> items;
+    const QStringList notifies = {QString(), m_sound + QStringLiteral(";"),
+                                  QStringLiteral("ann@example.com;5551234@sms.example.net;"),
+                                  m_sound + QStringLiteral(";bob@example.com;")};
+    for (int i = 0; i < 5000; ++i) {
+        const QString kinds[] = {store::AlarmTypes::OneTime, store::AlarmTypes::Daily,
+                                 store::AlarmTypes::Weekly, store::AlarmTypes::Monthly};
+        items.push_back({record(QStringLiteral("Reminder %1").arg(i),
+                                i % 7 == 0 ? QString() : QStringLiteral("Message %1,\nline two").arg(i),
+                                kinds[i % 4], local(2026, 4, 1 + i % 28, i % 24, i % 60), notifies[i % 4]),
+                         i % 3 == 0 ? QString() : QStringLiteral("id-%1").arg(i)});
+    }
+    const ExportResult all = exportCalendar(items, now());
+    QCOMPARE(all.exported, int(items.size()));
+    const QByteArray head = exportCalendar({}, now()).data;
+    const QByteArray tail = "END:VCALENDAR\r\n";
+    QVERIFY(head.endsWith(tail));
+    QByteArray joined = head.left(head.size() - tail.size());
+    for (const ExportItem& item : items) {
+        const QByteArray alone = exportCalendar({item}, now()).data;
+        joined += alone.mid(head.size() - tail.size(), alone.size() - head.size());
+    }
+    joined += tail;
+    QCOMPARE(all.data.size(), joined.size());
+    QVERIFY(all.data == joined);
+
+    const ImportResult back = importCalendar(all.data, now());
+    QCOMPARE(back.reminders.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        // A reminder without a message comes back with its name as its message, as the alert shows it.
+        store::Alarm expected = items[i].alarm;
+        if (expected.AlarmDescription().isEmpty())
+            expected.setAlarmDescription(expected.AlarmName());
+        QVERIFY(back.reminders[i].alarm == expected);
+        QCOMPARE(back.reminders[i].uid,
+                 items[i].uid.isEmpty() ? uidForName(items[i].alarm.AlarmName()) : items[i].uid);
+    }
 }
 
 void tst_CalendarRoundTrip::leftOut()
