@@ -28,7 +28,7 @@ constexpr int kMostRepeatsLookedAt = 64;
 
 const QString kUntitled = QStringLiteral("Untitled");
 
-// Lines "BEGIN:" and "END:" nest no deeper than kMostNesting, and the data holds no NUL byte.
+// Lines "BEGIN:" and "END:" pair off, nest no deeper than kMostNesting, and the data holds no NUL byte.
 bool plausible(const QByteArray& data)
 {
     if (data.contains('\0'))
@@ -44,11 +44,14 @@ bool plausible(const QByteArray& data)
             if (++depth > kMostNesting)
                 return false;
         } else if (line.size() >= 4 && qstrnicmp(line.data(), "END:", 4) == 0) {
-            --depth;
+            // An end before its beginning: no calendar, and the library would say so on the
+            // standard error output.
+            if (--depth < 0)
+                return false;
         }
         lineStart = lineEnd + 1;
     }
-    return true;
+    return depth == 0;
 }
 
 // The properties this reader takes meaning from, by name.

@@ -524,6 +524,8 @@ void tst_CalendarImport::badInput_data()
     for (const char* cut : {"END:VCALENDAR", "END:VEVENT", "DTSTART"})
         QTest::newRow(qPrintable(QStringLiteral("cut before ") + QLatin1String(cut)))
             << whole.left(whole.indexOf(cut)) << ImportError::NotCalendar;
+    QTest::newRow("an end before its beginning")
+        << QByteArray(whole).insert(whole.indexOf("BEGIN:VEVENT"), "END:VALARM\r\n") << ImportError::NotCalendar;
     QTest::newRow("a NUL byte") << QByteArray(whole).insert(whole.indexOf("SUMMARY") + 9, '\0')
                                 << ImportError::NotCalendar;
     QTest::newRow("nested half a million deep")
