@@ -21,9 +21,10 @@ bool plausible(const QByteArray& data)
     int depth = 0;
     qsizetype lineStart = 0;
     while (lineStart < data.size()) {
-        qsizetype lineEnd = data.indexOf('\n', lineStart);
-        if (lineEnd < 0)
-            lineEnd = data.size();
+        // Lines end at a line feed or a carriage return, as the library reads them.
+        qsizetype lineEnd = lineStart;
+        while (lineEnd < data.size() && data[lineEnd] != '\n' && data[lineEnd] != '\r')
+            ++lineEnd;
         const QByteArrayView line(data.constData() + lineStart, lineEnd - lineStart);
         if (line.size() >= 6 && qstrnicmp(line.data(), "BEGIN:", 6) == 0) {
             if (++depth > kMostNesting)
