@@ -1,5 +1,7 @@
 #include "alerts/AlertLabel.h"
 
+#include "alerts/PlainText.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -136,9 +138,10 @@ void AlertLabel::mouseReleaseEvent(QMouseEvent* event)
 
 void AlertLabel::refreshToolTip()
 {
-    // The whole name stays readable when the label had to shorten it.
+    // The whole name stays readable when the label had to shorten it, as written: a tool tip that
+    // looked like markup would be taken for rich text.
     if (m_mode == Mode::SingleLine)
-        setToolTip(isElided() ? m_text : QString());
+        setToolTip(isElided() ? plaintext::toolTip(m_text) : QString());
 }
 
 } // namespace dorlisk

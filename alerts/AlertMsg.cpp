@@ -1,9 +1,9 @@
 #include "alerts/AlertMsg.h"
 
+#include "alerts/AlertDisplay.h"
+#include "alerts/EventConnection.h"
 #include "alerts/RaisedError.h"
 #include "alerts/ServerLifetime.h"
-#include "alerts/frmAlert.h"
-#include "alerts/modAPIs.h"
 
 #include <QApplication>
 #include <QThread>
@@ -14,8 +14,6 @@ namespace dorlisk {
 using namespace platform::com;
 
 namespace {
-
-constexpr quint8 kAlertAlpha = 220;
 
 // The alert is a window: it needs the program's widget application and its thread.
 void requireUserInterfaceThread()
@@ -29,15 +27,35 @@ void requireUserInterfaceThread()
                    QStringLiteral("The alert can only be shown from the program's user-interface thread."));
 }
 
+// The object belongs to the thread of the program's application object, where there is one.
+bool onOwningThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}
+
+// The alert on screen follows a change of sinks, where there can be one.
+void refreshSnoozeOffer()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && onOwningThread())
+        AlertDisplay::instance().refreshSnoozeOffer();
+}
+
 } // namespace
 
-AlertMsg::AlertMsg()
+AlertMsg::AlertMsg() : m_events(std::make_shared<EventConnection>())
 {
     lifetime::objectCreated();
 }
 
 AlertMsg::~AlertMsg()
 {
+    // The alerts this object showed stay; their snooze has no one to go to any more.
+    const bool hadSink = m_events->isConnected();
+    m_events->disconnect();
+    m_events.reset();
+    if (hadSink)
+        refreshSnoozeOffer();
     lifetime::objectDestroyed();
 }
 
@@ -47,6 +65,8 @@ HResult AlertMsg::QueryInterface(const Guid& iid, void** object)
         return result::Pointer;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID__AlertMsg) {
         *object = static_cast<_AlertMsg*>(this);
+    } else if (iid == IID__AlertMsgEventSource) {
+        *object = static_cast<_AlertMsgEventSource*>(this);
     } else if (iid == IID_ISupportErrorInfo) {
         *object = static_cast<ISupportErrorInfo*>(this);
     } else {
@@ -136,20 +156,7 @@ HResult AlertMsg::ShowAlert(QString& alertTitle, QString& alertMsg, VariantBool&
     clearErrorInfo();
     try {
         requireUserInterfaceThread();
-        frmAlert* window = frmAlert::current();
-        const bool alreadyShown = window != nullptr;
-        if (!window)
-            window = frmAlert::create();
-        window->setReminderName(alertTitle);
-        window->setReminderMessage(alertMsg);
-        if (alertError != 0)
-            window->showErrorMarks();
-        window->show();
-        if (alreadyShown)
-            window->raise(); // the same window again: bring it to the front
-
-        modAPIs::SetTopMostWindow(window, true);
-        modAPIs::SetWindowTransparency(window, kAlertAlpha);
+        AlertDisplay::instance().show(alertTitle, alertMsg, alertError != 0, m_events);
         return result::Ok;
     } catch (const RaisedError& error) {
         setErrorInfo({error.number, error.source, error.description});
@@ -161,6 +168,29 @@ HResult AlertMsg::ShowAlert(QString& alertTitle, QString& alertMsg, VariantBool&
         setErrorInfo({result::Unexpected, librarySource(), QStringLiteral("Unexpected error.")});
         return result::Unexpected;
     }
+}
+
+HResult AlertMsg::Advise(IUnknown* sink, std::uint32_t* cookie)
+{
+    if (!onOwningThread()) {
+        if (cookie)
+            *cookie = 0;
+        return result::WrongThread;
+    }
+    const HResult hr = m_events->advise(sink, cookie);
+    if (succeeded(hr))
+        refreshSnoozeOffer();
+    return hr;
+}
+
+HResult AlertMsg::Unadvise(std::uint32_t cookie)
+{
+    if (!onOwningThread())
+        return result::WrongThread;
+    const HResult hr = m_events->unadvise(cookie);
+    if (succeeded(hr))
+        refreshSnoozeOffer();
+    return hr;
 }
 
 HResult AlertMsg::InterfaceSupportsErrorInfo(const Guid& iid)

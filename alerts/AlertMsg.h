@@ -3,12 +3,17 @@
 #include "dorlisk/AlertMsg.h"
 
 #include <atomic>
+#include <memory>
 
 namespace dorlisk {
 
-// The library's one public class. It holds no state of its own: what it shows lives in the alert
-// window (frmAlert), which outlives any one call and is shared by all AlertMsg objects.
-class AlertMsg final : public _AlertMsg, public platform::com::ISupportErrorInfo
+class EventConnection;
+
+// The library's one public class. The alerts it was asked to show live in the line of alerts and
+// the one alert window (AlertDisplay, frmAlert), which outlive any one call and are shared by all
+// AlertMsg objects; the object itself holds only the program's sink of its events, which the
+// alerts it showed report their snooze to.
+class AlertMsg final : public _AlertMsg, public _AlertMsgEventSource, public platform::com::ISupportErrorInfo
 {
 public:
     AlertMsg();
@@ -36,6 +41,11 @@ public:
     platform::com::HResult KELDRO_COM_CALL ShowAlert(QString& alertTitle, QString& alertMsg,
                                                      VariantBool& alertError) override;
 
+    // _AlertMsgEventSource
+    platform::com::HResult KELDRO_COM_CALL Advise(platform::com::IUnknown* sink,
+                                                  std::uint32_t* cookie) override;
+    platform::com::HResult KELDRO_COM_CALL Unadvise(std::uint32_t cookie) override;
+
     // ISupportErrorInfo
     platform::com::HResult KELDRO_COM_CALL
     InterfaceSupportsErrorInfo(const platform::com::Guid& iid) override;
@@ -44,6 +54,7 @@ private:
     ~AlertMsg();
 
     std::atomic<std::uint32_t> m_references{1};
+    std::shared_ptr<EventConnection> m_events;
 };
 
 } // namespace dorlisk

@@ -5,6 +5,8 @@
 #include "alerts/AlertMessageView.h"
 #include "alerts/ImageButton.h"
 #include "alerts/ServerLifetime.h"
+#include "alerts/SnoozeChoice.h"
+#include "alerts/SnoozeLengths.h"
 #include "controls/HoverButton.h"
 #include "controls/RestingOnSurface.h"
 
@@ -110,6 +112,18 @@ void frmAlert::buildControls()
     setTextColour(m_lblTitleBar, Qt::white);
     m_lblTitleBar->installEventFilter(this);
 
+    // How many alerts wait after this one: modest, at the right of the title strip, part of the
+    // strip for dragging.
+    m_lblWaiting = new QLabel(this);
+    m_lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
+    m_lblWaiting->setGeometry(twipsRect(2250, 90, 2550, 210));
+    m_lblWaiting->setFont(verdana(8.25));
+    m_lblWaiting->setTextFormat(Qt::PlainText);
+    m_lblWaiting->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColour(m_lblWaiting, QColor(0xC6, 0xD9, 0xEE));
+    m_lblWaiting->installEventFilter(this);
+    m_lblWaiting->hide();
+
     m_imgClose = new QLabel(this);
     m_imgClose->setObjectName(QStringLiteral("imgClose"));
     m_imgClose->setGeometry(twipsRect(4215, 90, 240, 240));
@@ -171,12 +185,14 @@ void frmAlert::buildControls()
     m_cmbClose->setCaption(QStringLiteral("&Close"));
     connect(m_cmbClose, &controls::HoverButton::clicked, this, &QWidget::close);
 
+    // Above Close, under the bell: where the window was first laid out, below the name, it would
+    // cover the message's last lines, and beside Close it would cover the end of the error text.
+    // Offered only where a snooze can be kept.
     m_cmdSnooze = new controls::HoverButton(this);
     m_cmdSnooze->setObjectName(QStringLiteral("cmdSnooze"));
-    m_cmdSnooze->setGeometry(twipsRect(150, 1890, 1035, 315));
+    m_cmdSnooze->setGeometry(twipsRect(4110, 2325, 1035, 315));
     m_cmdSnooze->setCaption(QStringLiteral("&Snooze"));
-    connect(m_cmdSnooze, &controls::HoverButton::clicked, this, &QWidget::close);
-    // Present, never offered: no code shows it.
+    connect(m_cmdSnooze, &controls::HoverButton::clicked, this, &frmAlert::offerSnoozeLengths);
     m_cmdSnooze->hide();
 
     m_cmbClose->setFocus(Qt::OtherFocusReason);
@@ -220,6 +236,35 @@ void frmAlert::showErrorMarks()
 bool frmAlert::errorMarksShown() const
 {
     return !m_imgError->isHidden() && !m_lblErrorSendingMsg->isHidden();
+}
+
+void frmAlert::setWaitingCount(qsizetype count)
+{
+    m_lblWaiting->setText(count > 0 ? QStringLiteral("%1 more waiting").arg(count) : QString());
+    m_lblWaiting->setVisible(count > 0);
+}
+
+void frmAlert::setSnoozeOffered(bool offered)
+{
+    if (!offered && m_snoozeChoice)
+        m_snoozeChoice->close();
+    m_cmdSnooze->setVisible(offered);
+}
+
+bool frmAlert::snoozeOffered() const
+{
+    return !m_cmdSnooze->isHidden();
+}
+
+void frmAlert::offerSnoozeLengths()
+{
+    // A click that reaches the hidden button offers nothing: no one would keep the snooze.
+    if (!snoozeOffered() || m_closed || (m_snoozeChoice && m_snoozeChoice->isVisible()))
+        return;
+    m_snoozeChoice = new SnoozeChoice(snooze::offeredOrder(snooze::lastChosen()), this);
+    m_snoozeChoice->setFont(font());
+    connect(m_snoozeChoice, &SnoozeChoice::chosen, this, &frmAlert::snoozeChosen);
+    m_snoozeChoice->popUpUnder(m_cmdSnooze);
 }
 
 void frmAlert::showCloseResting()
@@ -287,13 +332,15 @@ void frmAlert::leaveEvent(QEvent* event)
 void frmAlert::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted() && !m_closed) {
         m_closed = true;
+        emit closed();
+    }
 }
 
 bool frmAlert::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_lblTitleBar) {
+    if (watched == m_lblTitleBar || watched == m_lblWaiting) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             beginDrag(static_cast<QMouseEvent*>(event));

@@ -262,12 +262,29 @@ void HoverButton::focusOutEvent(QFocusEvent* event)
     emit focusLost();
 }
 
+bool HoverButton::isEnterKey(const QKeyEvent& event)
+{
+    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
+        return false;
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    return held == Qt::NoModifier;
+}
+
 void HoverButton::keyPressEvent(QKeyEvent* event)
 {
     QPointer<HoverButton> self(this);
     emit keyDown(event->key(), event->modifiers());
-    if (self)
-        QAbstractButton::keyPressEvent(event);
+    if (!self)
+        return;
+    if (isEnterKey(*event)) {
+        // Enter presses the button that has the focus, once for each press of the key (Space, as
+        // for every button, presses it when the key comes up).
+        event->accept();
+        if (!event->isAutoRepeat())
+            performClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace controls

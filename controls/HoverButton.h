@@ -12,6 +12,9 @@ namespace controls {
 // The hover look shows while the mouse is over the button; the resting look comes back when the
 // button loses the focus, when the mouse leaves it, or when the window resets it (see
 // RestingOnSurface). Pressing on the button and releasing elsewhere runs no command.
+//
+// With the keyboard: the button that has the focus shows a dotted frame, and Enter or Space
+// presses it; Tab moves the focus on.
 class HoverButton : public QAbstractButton // clicked() is the click event
 {
     Q_OBJECT
@@ -72,6 +75,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Return or the keypad's Enter, without Shift, Ctrl, Alt or Meta.
+    static bool isEnterKey(const QKeyEvent& event);
     void setLook(Look look);
 
     QIcon m_picture;

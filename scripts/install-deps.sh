@@ -24,6 +24,11 @@ packages=(
   xvfb xauth trayer dunst dbus dbus-x11 x11-utils xdotool imagemagick openssl fonts-dejavu-core
   # fuzzing: clang with libFuzzer and the sanitizers' runtimes
   clang libclang-rt-dev
+  # build and run: libical reads and writes calendar files (iCalendar) for the import and export
+  libical-dev libical3
+  # test: calcurse, a calendar program of the terminal, writes calendar files the import reads
+  # and reads the files the export writes
+  calcurse
 )
 
 missing=()

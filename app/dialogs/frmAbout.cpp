@@ -2,6 +2,7 @@
 
 #include "app/dialogs/Artwork.h"
 #include "app/dialogs/PictureLabel.h"
+#include "app/dialogs/PlainText.h"
 #include "app/dialogs/WindowLook.h"
 #include "controls/HoverButton.h"
 #include "controls/RestingOnSurface.h"
@@ -76,7 +77,7 @@ frmAbout::frmAbout(const QString& homePage, QWidget* owner) : QDialog(owner, Win
     lblMore->setProperty("Tag", homePage);
     lblMore->setCursor(Qt::PointingHandCursor);
     lblMore->setFocusPolicy(Qt::TabFocus);
-    lblMore->setToolTip(homePage);
+    lblMore->setToolTip(PlainText::toolTip(homePage));
     QPalette blue = lblMore->palette();
     blue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
     lblMore->setPalette(blue);

@@ -45,16 +45,12 @@ frmMsgBox::frmMsgBox(QWidget* owner) : QDialog(owner, WindowLook::toolWindowFlag
     cmbOK = new controls::HoverButton(this);
     cmbOK->setObjectName(QStringLiteral("cmbOK"));
     cmbOK->setCaption(QStringLiteral("&OK"));
-    // The caption keeps its marked letter, but only Enter closes the box: neither Alt+O nor Space
-    // on the button does.
+    // The caption keeps its marked letter, but only Enter and Escape close the box: neither Alt+O
+    // nor Space on the button does. Enter on the focused button is the button's own.
     cmbOK->setShortcut(QKeySequence());
     cmbOK->installEventFilter(this);
     cmbOK->setGeometry(kOkRect);
     connect(cmbOK, &controls::HoverButton::clicked, this, &frmMsgBox::cmbOK_Click);
-    connect(cmbOK, &controls::HoverButton::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            cmbOK->performClick();
-    });
 
     // Over the box's surface and over the message the OK button goes back to its resting look.
     auto* resting = controls::RestingOnSurface::install(this);
@@ -123,7 +119,9 @@ void frmMsgBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     case Qt::Key_Escape:
-        // No other key closes the box.
+        // The message has been seen: Escape closes the box as OK does.
+        if (event->modifiers() == Qt::NoModifier)
+            cmbOK_Click();
         event->accept();
         return;
     default:

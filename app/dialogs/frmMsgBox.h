@@ -12,8 +12,8 @@ namespace dialogs {
 
 class PictureLabel;
 
-// The program's message box: one message, an icon and an OK button. Enter closes it, as the OK
-// button does; no other key does. Destroyed when it closes.
+// The program's message box: one message, an icon and an OK button. Enter and Escape close it, as
+// the OK button does; no other key does. The message is shown as plain text, whatever it holds.
 class frmMsgBox : public QDialog
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "app/remote/XmlNames.h"
 
+#include <cstring>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -41,14 +42,18 @@ std::optional<QString> childText(const pugi::xml_node& element, const char* name
 
 } // namespace
 
-QString readFeedDocument(const QByteArray& document, const QString& appName, const QString& versionText)
+std::optional<QString> readFeedDocument(const QByteArray& document, const QString& appName,
+                                        const QString& versionText)
 {
     if (document.size() > kMaxFeedBytes)
-        return {};
+        return std::nullopt;
     pugi::xml_document feed;
     if (!remote::xml::parseStrict(feed, document))
-        return {};
-    const pugi::xml_node apps = feed.child("Updates").child("Apps");
+        return std::nullopt;
+    const pugi::xml_node updates = feed.document_element();
+    if (std::strcmp(updates.name(), "Updates") != 0)
+        return std::nullopt;
+    const pugi::xml_node apps = updates.child("Apps");
     QString answer;
     for (pugi::xml_node application : apps.children()) {
         if (application.type() != pugi::node_element)

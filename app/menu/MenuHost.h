@@ -14,6 +14,9 @@ public:
     virtual void viewReminders() = 0;
     // Removes the tray icon, empties "ReminderHwnd" and ends the program.
     virtual void exitSequence() = 0;
+    // True from the moment the exit sequence begins, however it was called (the close command, a
+    // log-out, a request to stop). The menu then starts nothing more.
+    virtual bool hasExited() const = 0;
 };
 
 } // namespace menu

@@ -24,12 +24,12 @@ QString feedAnswer(const remote::HttpsAnswer& fetched, const QString& appName, c
     using Outcome = remote::HttpsAnswer::Outcome;
     switch (fetched.outcome) {
     case Outcome::Complete:
-        // An error page is no feed.
+        // Only a successful answer carries the feed: an error page carries none, and neither does
+        // a redirect, which is not followed.
         if (fetched.status < 200 || fetched.status > 299)
-            return {};
-        return readFeedDocument(fetched.body, appName, versionText);
+            return kConnectError;
+        return readFeedDocument(fetched.body, appName, versionText).value_or(kConnectError);
     case Outcome::TooLarge:
-        return {};
     case Outcome::NotHttps:
     case Outcome::WrongThread:
     case Outcome::TransportError:

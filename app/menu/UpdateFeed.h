@@ -25,9 +25,10 @@ QString updateFeedAddress();
 // The running program's version as the feed writes it: major, a point, minor ("3.0").
 QString ownVersionText();
 
-// The answer of a finished fetch: "ConnectError" when no answer came (no connection, a refused
-// certificate, the time limit passed), the empty text when the answer is not a usable feed (an
-// error page, too large), else what readFeedDocument makes of it.
+// The answer of a finished fetch: the download address of another version, the empty text when
+// the feed was read and names none, else "ConnectError": no answer came (no connection, a refused
+// certificate, the time limit passed) or the answer is no feed (an error page, a redirect, too
+// large, not well formed, a document type, another document).
 QString feedAnswer(const remote::HttpsAnswer& fetched, const QString& appName, const QString& versionText);
 
 // ReadUpdateFeed: fetches the feed over HTTPS (the peer verified, through the user's proxy
@@ -51,7 +52,8 @@ public:
     int timeLimit() const { return m_timeLimitMs; }
 
 signals:
-    // The empty text, "ConnectError" or the download address.
+    // The download address, the empty text (the feed names no other version) or "ConnectError"
+    // (no feed was read).
     void answered(const QString& answer);
 
 private:

@@ -88,13 +88,15 @@ void frmMenu::mnuViewReminders_Click()
 
 void frmMenu::mnuOnlineHelp_Click()
 {
+    if (m_host.hasExited())
+        return;
     GetHelp();
 }
 
 void frmMenu::mnuCheckUpdates_Click()
 {
     // One check at a time: a second request while one runs starts nothing.
-    if (m_checking)
+    if (m_checking || m_host.hasExited())
         return;
     if (!m_feed->ReadUpdateFeed(updateFeedAddress(), kApplicationName, ownVersionText()))
         return;
@@ -106,17 +108,26 @@ void frmMenu::mnuCheckUpdates_Click()
 void frmMenu::feedAnswered(const QString& answer)
 {
     QGuiApplication::restoreOverrideCursor();
-    const QString download = answer.trimmed();
+    // Once the program's end has begun, the check tells nothing and opens nothing.
+    if (!m_host.hasExited())
+        tellUpdateAnswer(answer.trimmed());
+    m_checking = false;
+    emit updateCheckFinished();
+}
+
+void frmMenu::tellUpdateAnswer(const QString& download)
+{
     if (download == kConnectError) {
         dialogs::showMessage(kUnableToConnect);
     } else if (download.isEmpty()) {
         dialogs::showMessage(kNewestVersion);
     } else {
         dialogs::showMessage(kNewerVersion);
-        LaunchBrowser(download);
+        // The end may have come while the message waited for the user (a log-out, a request to
+        // stop, the close command): its loop has ended, and the download page stays closed.
+        if (!m_host.hasExited())
+            LaunchBrowser(download);
     }
-    m_checking = false;
-    emit updateCheckFinished();
 }
 
 void frmMenu::mnuAboutReminder_Click()
@@ -125,7 +136,10 @@ void frmMenu::mnuAboutReminder_Click()
     if (!m_about) {
         m_about = new dialogs::frmAbout(homePageAddress());
         connect(m_about, &dialogs::frmAbout::linkClicked, m_about,
-                [about = m_about](const QString& address) { LaunchBrowser(address, about); });
+                [this, about = m_about](const QString& address) {
+                    if (!m_host.hasExited())
+                        LaunchBrowser(address, about);
+                });
     }
     m_about->show();
     m_about->raise();

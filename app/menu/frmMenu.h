@@ -63,6 +63,8 @@ private:
     void makePopUp();
     QAction* addItem(const QString& name, const QString& caption);
     void feedAnswered(const QString& answer);
+    // The message for the feed's answer, then the download page when it names one.
+    void tellUpdateAnswer(const QString& download);
 
     MenuHost& m_host;
     QMenu* mnuPopUp = nullptr;

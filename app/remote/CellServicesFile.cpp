@@ -22,14 +22,26 @@ pugi::xml_encoding declaredEncoding(const QByteArray& document)
     return pugi::encoding_auto;
 }
 
+// The text of an element without the blanks and line breaks a hand-edited file lays around it.
 QString textOf(const pugi::xml_node& element)
 {
-    QString text = QString::fromUtf8(element.text().get());
+    QString text = QString::fromUtf8(element.text().get()).trimmed();
     text.truncate(kMaxTextLength);
     return text;
 }
 
 } // namespace
+
+bool isGateway(const QString& address)
+{
+    if (address.isEmpty())
+        return false;
+    for (QChar c : address) {
+        if (c.isSpace() || c == QLatin1Char(';') || c == QLatin1Char('@'))
+            return false;
+    }
+    return true;
+}
 
 std::optional<Providers> parse(const QByteArray& document)
 {
@@ -54,8 +66,12 @@ std::optional<Providers> parse(const QByteArray& document)
         const pugi::xml_node address = provider.child("ServerAddress");
         if (!name || !address)
             continue;
-        const QString serverName = textOf(name);
-        providers.servers.Add(serverName, textOf(address), serverName);
+        // A name laid over several lines is listed on one.
+        const QString serverName = textOf(name).simplified();
+        const QString gateway = textOf(address);
+        if (serverName.isEmpty() || !isGateway(gateway))
+            continue;
+        providers.servers.Add(serverName, gateway, serverName);
         providers.names.append(serverName);
     }
     return providers;

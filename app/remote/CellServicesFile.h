@@ -8,8 +8,10 @@
 
 // Reading of "CellServices.xml", the shipped list of cell service providers:
 //   <Keldro><Servers><(any name)><ServerName>..</ServerName><ServerAddress>..</ServerAddress></..>..
-// Only the first "Keldro/Servers" element counts; a provider element lacking either child is left
-// out. The file is only ever read.
+// Only the first "Keldro/Servers" element counts. The texts are read without the blanks and line
+// breaks around them (a name laid over several lines is listed on one). A provider element lacking
+// either child, with a blank name, or with an address that cannot follow "@" in an SMS destination
+// is left out. The file is only ever read.
 namespace remote::CellServicesFile {
 
 // The message when the list cannot be loaded.
@@ -19,6 +21,10 @@ inline const QString kUnableToLoad = QStringLiteral("Unable to load Cell Service
 constexpr qint64 kMaxFileBytes = 1024 * 1024;
 constexpr int kMaxProviders = 1000;
 constexpr int kMaxTextLength = 255;
+
+// An address can follow "@" in an SMS destination: it is not blank and holds no blank, no "@" and no
+// ";" (which would cut the reminder's notification list).
+bool isGateway(const QString& address);
 
 struct Providers
 {

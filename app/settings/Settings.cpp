@@ -1,5 +1,7 @@
 #include "app/settings/Settings.h"
 
+#include "app/dialogs/OwnerModal.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -22,7 +24,12 @@ void report(const QString& text)
         return;
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QMessageBox::warning(nullptr, QCoreApplication::applicationName(), text);
+        // The read has no window of its own to hold: the box holds up no window, so that a
+        // reminder's alert and the tray stay usable while it is open.
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("settingsErrorReport"));
+        box.setTextFormat(Qt::PlainText);
+        dialogs::execOwnerModal(box);
         return;
     }
     qWarning("%s", qUtf8Printable(text));

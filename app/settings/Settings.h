@@ -28,7 +28,7 @@ QString GetSetting(const QString& valueName);
 bool SaveSetting(const QString& valueName, const QString& value);
 
 // Where GetSetting's error report goes. By default a warning message box with the application's
-// name as its caption; tests install their own.
+// name as its caption, which holds up no other window while it is open; tests install their own.
 using ErrorReporter = std::function<void(const QString& text)>;
 void setErrorReporter(ErrorReporter reporter);
 

@@ -14,4 +14,9 @@ QString cut(const QString& text, int maxUnits)
     return text.left(length);
 }
 
+QString notificationBody(const QString& text, bool serverReadsMarkup)
+{
+    return serverReadsMarkup ? text.toHtmlEscaped() : text;
+}
+
 } // namespace shell::BalloonText

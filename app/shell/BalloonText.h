@@ -21,4 +21,9 @@ inline QString title(const QString& text)
     return cut(text, kMaxTitle);
 }
 
+// A balloon's message as the body of a desktop notification. A notification server that reads
+// markup in the body ("body-markup") gets every "<", ">", "&" and quote escaped, so that it shows
+// the text as it is (and never fetches a picture the text names); any other gets the text itself.
+QString notificationBody(const QString& text, bool serverReadsMarkup);
+
 } // namespace shell::BalloonText

@@ -1,3 +1,4 @@
+#include "app/shell/BalloonText.h"
 #include "app/shell/Balloons.h"
 #include "app/shell/TrayBalloons.h"
 
@@ -7,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
+#include <optional>
 
 namespace shell {
 namespace {
@@ -23,7 +25,8 @@ class NotificationServiceBalloons : public Balloons
 public:
     NotificationServiceBalloons() : m_bus(QDBusConnection::sessionBus())
     {
-        // Whether the service takes markup in the text decides how "<" and "&" travel.
+        // Whether the service takes markup in the text decides how "<" and "&" travel: until it
+        // has said, a balloon waits (the last one asked for; a failed question counts as "none").
         const QDBusMessage ask =
             QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
         // The watcher belongs to this object, so an answer that comes late finds nobody.
@@ -33,7 +36,13 @@ public:
                              const QDBusPendingReply<QStringList> reply = *call;
                              if (reply.isValid())
                                  m_capabilities = reply.value();
+                             m_capabilitiesKnown = true;
                              call->deleteLater();
+                             if (m_waiting) {
+                                 const Balloon balloon = *m_waiting;
+                                 m_waiting.reset();
+                                 send(balloon);
+                             }
                          });
     }
 
@@ -41,9 +50,19 @@ public:
 
     void show(const Balloon& balloon) override
     {
-        QString body = balloon.message;
-        if (m_capabilities.contains(QStringLiteral("body-markup")))
-            body = body.toHtmlEscaped();
+        if (!m_capabilitiesKnown) {
+            m_waiting = balloon;
+            return;
+        }
+        send(balloon);
+    }
+
+private:
+    void send(const Balloon& balloon)
+    {
+        const QString body = BalloonText::notificationBody(
+            balloon.message, m_capabilities.contains(QStringLiteral("body-markup")));
+        // The summary is plain text for every server.
         const QString summary = balloon.title.isEmpty() ? QStringLiteral("Keldro Reminder") : balloon.title;
         QVariantMap hints;
         hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1));
@@ -61,7 +80,6 @@ public:
                          });
     }
 
-private:
     static QString iconName(int icon)
     {
         switch (icon) {
@@ -79,6 +97,8 @@ private:
     QDBusConnection m_bus;
     QObject m_context;
     QStringList m_capabilities;
+    bool m_capabilitiesKnown = false;
+    std::optional<Balloon> m_waiting;
     quint32 m_shownId = 0; // the service's id of the balloon shown last; 0 before the first
 };
 

@@ -29,20 +29,36 @@ void prepareApplication(QApplication& app)
     app.setFont(dialogs::WindowLook::windowFont());
 }
 
-void showAnotherInstanceMessage()
+namespace {
+
+void tell(const QString& message, dialogs::MessageIcon icon)
 {
-    const QString message = SingleInstance::anotherInstanceMessage();
     std::fprintf(stderr, "%s\n", qUtf8Printable(message));
     std::fflush(stderr);
-    dialogs::showMessage(message);
+    dialogs::showMessage(message, icon);
+}
+
+} // namespace
+
+void showAnotherInstanceMessage()
+{
+    tell(SingleInstance::anotherInstanceMessage(), dialogs::MessageIcon::Standard);
 }
 
 int runProgram(QApplication& app)
 {
     SingleInstance instance;
-    if (!instance.tryAcquire()) {
+    switch (instance.acquire()) {
+    case SingleInstance::Outcome::Acquired:
+        break;
+    case SingleInstance::Outcome::HeldByAnother:
         showAnotherInstanceMessage();
         return 0;
+    case SingleInstance::Outcome::Failed:
+        // Not knowing whether another copy runs, this one does not start: two copies would fire
+        // every reminder twice and write over each other's file.
+        tell(SingleInstance::cannotLockMessage(instance.problem()), dialogs::MessageIcon::Error);
+        return 1;
     }
 
     scheduler::SystemClock clock;

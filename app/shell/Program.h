@@ -5,7 +5,8 @@ class QApplication;
 namespace shell {
 
 // The whole program, once the application object exists: the single-instance test, then the main
-// window's start-up sequence and the event loop. Returns the process's exit code.
+// window's start-up sequence and the event loop. Returns the process's exit code: 0, or 1 when the
+// single-instance lock could not be taken at all (the user is told why, and nothing starts).
 int runProgram(QApplication& app);
 
 // The application's names and the settings that every run needs (the program is never ended by

@@ -87,6 +87,9 @@ views::ReminderNodes* frmReminders::reminderNodes()
         connect(m_nodes, &views::ReminderNodes::selectedChanged, this, &frmReminders::showSelectedDetails);
         // A click on the chosen node fills the pane again.
         connect(m_nodes, &views::ReminderNodes::NodeClick, this, &frmReminders::showSelectedDetails);
+        // After a reload (once the nodes have followed it) the pane shows the reminder still
+        // chosen as the file now has it, or that none is chosen.
+        connect(&m_book, &store::ReminderBook::reloaded, this, &frmReminders::showSelectedDetails);
     }
     return m_nodes;
 }

@@ -107,7 +107,9 @@ public:
                         int lTimeOutMs = 30000);
 
     // Reads the reminders file into the book (and so the tree) anew, tells the user once of a file
-    // that cannot be read, then selects "SelectReminder".
+    // that cannot be read, then selects "SelectReminder". The reminder chosen before stays chosen,
+    // with its details as the file now has them, when the file still holds it; otherwise none is
+    // chosen and the details pane says so.
     void LoadReminders();
 
     // The reminders' nodes and which one is selected, made from the book at their first use: until
@@ -131,7 +133,7 @@ public:
 
     void setVisible(bool visible) override;
     bool supportsBalloons() const { return m_bSupportsBalloons; }
-    bool hasExited() const { return m_exiting; }
+    bool hasExited() const override { return m_exiting; }
 
 signals:
     // A toolbar button was clicked (0 create, 1 edit, 2 delete, 3 help). The commands come with

@@ -18,7 +18,7 @@ bool isBlank(QStringView entry)
 QStringList entries(const QString& alarmNotify)
 {
     QStringList result;
-    for (QStringView entry : QStringView(alarmNotify).split(QLatin1Char(';'))) {
+    for (QStringView entry : QStringView(alarmNotify).split(kSeparator)) {
         if (!isBlank(entry))
             result.append(entry.toString());
     }
@@ -40,7 +40,7 @@ QString join(const QStringList& list)
     QString result;
     for (const QString& entry : list) {
         if (!isBlank(entry))
-            result += entry + QLatin1Char(';');
+            result += entry + kSeparator;
     }
     return result;
 }
@@ -51,6 +51,11 @@ SmsDestination splitSmsDestination(const QString& entry)
     if (at < 0)
         return {entry, QString()};
     return {entry.left(at), entry.mid(at + 1)};
+}
+
+QString smsDestination(const QString& number, const QString& providerAddress)
+{
+    return number + QLatin1Char('@') + providerAddress;
 }
 
 } // namespace store::NotifyList

@@ -7,6 +7,9 @@
 // the wizard writes them. Every part of the program reads the list through here.
 namespace store::NotifyList {
 
+// What ends every entry; no entry can hold it.
+inline constexpr QChar kSeparator = QLatin1Char(';');
+
 enum class EntryKind
 {
     SoundFile,   // played when the reminder fires
@@ -31,5 +34,7 @@ struct SmsDestination
     QString providerAddress;
 };
 SmsDestination splitSmsDestination(const QString& entry);
+// The SMS destination of a number at a provider's gateway: the number, "@" and the gateway.
+QString smsDestination(const QString& number, const QString& providerAddress);
 
 } // namespace store::NotifyList

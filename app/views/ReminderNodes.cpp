@@ -73,11 +73,19 @@ void ReminderNodes::reminderRemoved(store::ReminderId id)
 
 void ReminderNodes::reloaded()
 {
+    // The reminder chosen before stays chosen while the book still holds it.
+    const store::ReminderId chosen = selectedId();
+    QModelIndex node;
     {
         Quiet quiet(m_quiet);
         m_model->resetFrom(m_book.alarms(), m_book.ids());
         m_selection->clear();
+        node = m_model->index(m_model->rowOfId(chosen));
+        if (node.isValid())
+            m_selection->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
     }
+    if (node.isValid())
+        emit nodeSelected(node);
     noteSelection();
 }
 

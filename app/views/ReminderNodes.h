@@ -21,7 +21,8 @@ class ReminderTreeModel;
 // window spends most of the program's life hidden, and its tree is drawn only once it has been
 // opened. Made from the book's reminders, the nodes follow the book from then on: a reminder
 // added gets its node at the end, a changed one keeps its node and its place, a removed one loses
-// its node, and a reload makes every node anew. Offers the operations the rest of the window uses:
+// its node, and a reload makes every node anew, the selected reminder staying selected when the
+// book still holds it. Offers the operations the rest of the window uses:
 // find a node by key, select one, read the selected one. A view over these nodes shares their
 // selection.
 class ReminderNodes : public QObject

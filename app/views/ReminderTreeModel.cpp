@@ -1,5 +1,7 @@
 #include "app/views/ReminderTreeModel.h"
 
+#include "app/dialogs/PlainText.h"
+
 #include <algorithm>
 
 namespace views {
@@ -24,8 +26,10 @@ QVariant ReminderTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return textAt(index.row());
+    case Qt::ToolTipRole:
+        // The name as it is, even when it looks like markup.
+        return dialogs::PlainText::toolTip(textAt(index.row()));
     case Qt::DecorationRole:
         return m_icon;
     case KeyRole:

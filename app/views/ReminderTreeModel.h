@@ -13,9 +13,10 @@ namespace views {
 
 // The nodes of the reminder tree: a flat list, one node per reminder, in the order they were
 // added. A node has a key ("k" followed by the reminder's name, unique without regard to letter
-// case), a text (the name) and the identity of its reminder. Look-ups by key take constant time,
-// so a list of 100,000 reminders is filled and searched without delay; texts and keys sit in
-// arenas, so a node costs a few bytes beside its texts.
+// case), a text (the name), which is also its tool tip, shown as plain text whatever it holds, and
+// the identity of its reminder. Look-ups by key take constant time, so a list of 100,000 reminders
+// is filled and searched without delay; texts and keys sit in arenas, so a node costs a few bytes
+// beside its texts.
 class ReminderTreeModel : public QAbstractListModel
 {
     Q_OBJECT

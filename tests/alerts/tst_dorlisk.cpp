@@ -13,8 +13,15 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QThread>
+#include <QToolTip>
 #include <QWindow>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace platform::com;
 using dorlisk::_AlertMsg;
@@ -81,6 +88,89 @@ QPoint centredPosition()
     return {area.x() + (area.width() - 353) / 2, area.y() + (area.height() - 219) / 2};
 }
 
+// Closes alert after alert until none is left (each close may bring the next one in line).
+void closeEveryAlert()
+{
+    for (int guard = 0; guard < 100; ++guard) {
+        const QList<QWidget*> windows = alertWindows();
+        QWidget* open = nullptr;
+        for (QWidget* window : windows) {
+            if (window->isVisible())
+                open = window;
+        }
+        if (!open)
+            break;
+        open->close();
+        flushDeletes();
+    }
+    flushDeletes();
+}
+
+// A document that reads rich text as a tool tip would, but hands it no file or other resource: it
+// only notes what was asked for.
+class ResourceRecordingDocument : public QTextDocument
+{
+public:
+    QStringList requested;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        requested << QStringLiteral("%1 %2").arg(type).arg(name.toString());
+        return {};
+    }
+};
+
+// What the user reads from a text handed to Qt with automatic format detection (tool tips,
+// labels): rich text when Qt takes it for markup, else the text itself. What laying the text out
+// would read (images Qt opens by their file name, style sheets and other resources) goes to
+// *requested; the text is never laid out, so nothing is read.
+QString readAs(const QString& shownText, QStringList* requested)
+{
+    if (!Qt::mightBeRichText(shownText))
+        return shownText;
+    ResourceRecordingDocument document;
+    document.setHtml(shownText);
+    *requested = document.requested;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isImageFormat())
+                *requested << QStringLiteral("image ") + format.toImageFormat().name();
+        }
+    }
+    return document.toPlainText();
+}
+
+// The alert on screen as the user sees it: name / message / error marks / waiting line; empty
+// when no alert is on screen.
+QString onScreen()
+{
+    QWidget* shownWindow = nullptr;
+    int alive = 0;
+    for (QWidget* window : alertWindows()) {
+        if (window->isVisible()) {
+            shownWindow = window;
+            ++alive;
+        }
+    }
+    if (alive > 1)
+        return QStringLiteral("%1 alert windows").arg(alive);
+    if (!shownWindow)
+        return QString();
+    const bool icon = shown(shownWindow, "imgError");
+    const bool text = shown(shownWindow, "lblErrorSendingMsg");
+    const QString marks = icon && text     ? QStringLiteral("marked")
+                          : !icon && !text ? QStringLiteral("unmarked")
+                                           : QStringLiteral("half marked");
+    QString seen =
+        QStringLiteral("%1 / %2 / %3")
+            .arg(textOf(shownWindow, "lblReminderName"), textOf(shownWindow, "lblReminderMsg"), marks);
+    if (auto* line = shownWindow->findChild<QLabel*>(QStringLiteral("lblWaiting")); line && line->isVisible())
+        seen += QStringLiteral(" / ") + line->text();
+    return seen;
+}
+
 } // namespace
 
 class TestDorlisk : public QObject
@@ -90,10 +180,26 @@ class TestDorlisk : public QObject
 private:
     ComPtr<_AlertMsg> m_alert;
     QString m_libraryPath;
+    QTemporaryDir m_folder;
 
     HResult show(const QString& title, const QString& message, bool error)
     {
         return dorlisk::showAlert(m_alert.get(), title, message, error);
+    }
+
+    // A named pipe: opening it for reading waits for a writer that never comes.
+    QString fifoPath()
+    {
+#ifdef Q_OS_UNIX
+        if (!m_folder.isValid())
+            return QString();
+        const QString path = m_folder.filePath(QStringLiteral("pipe"));
+        if (!QFileInfo::exists(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            return QString();
+        return path;
+#else
+        return QString();
+#endif
     }
 
     HResult canUnloadNow()
@@ -118,9 +224,8 @@ private slots:
 
     void cleanup()
     {
-        for (QWidget* window : alertWindows())
-            window->close();
-        flushDeletes();
+        QToolTip::hideText();
+        closeEveryAlert();
         QVERIFY(alertWindows().isEmpty());
         clearErrorInfo();
     }
@@ -153,31 +258,147 @@ private slots:
         QCOMPARE(alert->pos(), centredPosition());
     }
 
-    void errorMarksAreOnlySwitchedOn()
+    // Each step is "show <name> / <message>", the same with " / error", or "close" (the user closes
+    // the alert on screen); after each step the alert on screen is as listed, "" for none.
+    void alertsWaitInLine_data()
     {
-        QCOMPARE(show(QStringLiteral("First"), QStringLiteral("one"), true), result::Ok);
-        QWidget* alert = theAlert();
-        QVERIFY(alert);
-        QVERIFY(shown(alert, "imgError"));
-        QVERIFY(shown(alert, "lblErrorSendingMsg"));
-        QCOMPARE(show(QStringLiteral("Second"), QStringLiteral("two"), false), result::Ok);
-        // The same window, with the second texts and the marks still on.
-        QCOMPARE(theAlert(), alert);
-        QCOMPARE(textOf(alert, "lblReminderName"), QStringLiteral("Second"));
-        QCOMPARE(textOf(alert, "lblReminderMsg"), QStringLiteral("two"));
-        QVERIFY(shown(alert, "imgError"));
-        QVERIFY(shown(alert, "lblErrorSendingMsg"));
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("one alert") << QStringList{"show A / a", "close"}
+                                   << QStringList{"A / a / unmarked", ""};
+        QTest::newRow("second waits for the first")
+            << QStringList{"show A / a", "show B / b", "close", "close"}
+            << QStringList{"A / a / unmarked", "A / a / unmarked / 1 more waiting", "B / b / unmarked", ""};
+        QTest::newRow("three in line")
+            << QStringList{"show A / a", "show B / b", "show C / c", "close", "close", "close"}
+            << QStringList{"A / a / unmarked",
+                           "A / a / unmarked / 1 more waiting",
+                           "A / a / unmarked / 2 more waiting",
+                           "B / b / unmarked / 1 more waiting",
+                           "C / c / unmarked",
+                           ""};
+        QTest::newRow("a mark stays with its own alert")
+            << QStringList{"show A / a / error", "show B / b", "close", "close"}
+            << QStringList{"A / a / marked", "A / a / marked / 1 more waiting", "B / b / unmarked", ""};
+        QTest::newRow("late mark for the alert on screen")
+            << QStringList{"show A / a", "show B / b", "show A / a / error", "close", "close"}
+            << QStringList{"A / a / unmarked", "A / a / unmarked / 1 more waiting",
+                           "A / a / marked / 1 more waiting", "B / b / unmarked", ""};
+        QTest::newRow("late mark for an alert waiting")
+            << QStringList{"show A / a", "show B / b", "show B / b / error", "close", "close"}
+            << QStringList{"A / a / unmarked", "A / a / unmarked / 1 more waiting",
+                           "A / a / unmarked / 1 more waiting", "B / b / marked", ""};
+        QTest::newRow("late mark for the middle one of three")
+            << QStringList{"show A / a", "show B / b", "show C / c", "show B / b / error",
+                           "close",      "close",      "close"}
+            << QStringList{"A / a / unmarked",
+                           "A / a / unmarked / 1 more waiting",
+                           "A / a / unmarked / 2 more waiting",
+                           "A / a / unmarked / 2 more waiting",
+                           "B / b / marked / 1 more waiting",
+                           "C / c / unmarked",
+                           ""};
+        QTest::newRow("late mark after the alert was closed comes again, marked")
+            << QStringList{"show A / a", "close", "show A / a / error", "close"}
+            << QStringList{"A / a / unmarked", "", "A / a / marked", ""};
+        QTest::newRow("late mark after the alert was closed waits behind the one on screen")
+            << QStringList{"show A / a", "show B / b", "close", "show A / a / error", "close", "close"}
+            << QStringList{"A / a / unmarked", "A / a / unmarked / 1 more waiting",
+                           "B / b / unmarked", "B / b / unmarked / 1 more waiting",
+                           "A / a / marked",   ""};
+        QTest::newRow("same name, other message is another alert")
+            << QStringList{"show A / a", "show A / other / error", "close", "close"}
+            << QStringList{"A / a / unmarked", "A / a / unmarked / 1 more waiting", "A / other / marked", ""};
+        QTest::newRow("same message, other name is another alert")
+            << QStringList{"show A / a", "show B / a / error", "close", "close"}
+            << QStringList{"A / a / unmarked", "A / a / unmarked / 1 more waiting", "B / a / marked", ""};
+        QTest::newRow("the same alert again without error is another alert")
+            << QStringList{"show A / a", "show A / a", "close", "close"}
+            << QStringList{"A / a / unmarked", "A / a / unmarked / 1 more waiting", "A / a / unmarked", ""};
+        QTest::newRow("a marked alert marked again is another alert")
+            << QStringList{"show A / a / error", "show A / a / error", "close", "close"}
+            << QStringList{"A / a / marked", "A / a / marked / 1 more waiting", "A / a / marked", ""};
+        QTest::newRow("late mark goes to the latest of two alike")
+            << QStringList{"show A / a", "show B / b", "show A / a", "show A / a / error",
+                           "close",      "close",      "close"}
+            << QStringList{"A / a / unmarked",
+                           "A / a / unmarked / 1 more waiting",
+                           "A / a / unmarked / 2 more waiting",
+                           "A / a / unmarked / 2 more waiting",
+                           "B / b / unmarked / 1 more waiting",
+                           "A / a / marked",
+                           ""};
+        QTest::newRow("empty texts") << QStringList{"show  / ", "show  /  / error", "close"}
+                                     << QStringList{" /  / unmarked", " /  / marked", ""};
+    }
+    void alertsWaitInLine()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, seen);
+        QCOMPARE(steps.size(), seen.size());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString& step = steps.at(i);
+            if (step == QLatin1String("close")) {
+                QWidget* alert = nullptr;
+                for (QWidget* window : alertWindows()) {
+                    if (window->isVisible())
+                        alert = window;
+                }
+                QVERIFY2(alert, qPrintable(QStringLiteral("nothing to close at step %1").arg(i)));
+                alert->findChild<QAbstractButton*>(QStringLiteral("cmbClose"))->click();
+            } else {
+                QVERIFY(step.startsWith(QLatin1String("show ")));
+                const QStringList parts = step.mid(5).split(QStringLiteral(" / "));
+                QVERIFY(parts.size() == 2 || parts.size() == 3);
+                const bool error = parts.size() == 3;
+                QCOMPARE(show(parts.at(0).trimmed(), parts.at(1).trimmed(), error), result::Ok);
+            }
+            flushDeletes();
+            QCOMPARE(onScreen(), seen.at(i));
+            // One alert window at most, always at the centre where it opened.
+            QVERIFY(alertWindows().size() <= 1);
+            if (QWidget* alert = theAlert())
+                QCOMPARE(alert->pos(), centredPosition());
+        }
+        QVERIFY(alertWindows().isEmpty());
     }
 
-    void errorMarksComeOnWithALaterCall()
+    void nextAlertOpensAtTheCentre()
     {
-        QCOMPARE(show(QStringLiteral("First"), QStringLiteral("one"), false), result::Ok);
+        QCOMPARE(show(QStringLiteral("A"), QStringLiteral("a"), false), result::Ok);
+        QCOMPARE(show(QStringLiteral("B"), QStringLiteral("b"), false), result::Ok);
+        QPointer<QWidget> first = theAlert();
+        first->move(first->pos() + QPoint(60, 40));
+        first->close();
+        flushDeletes();
+        QVERIFY(first.isNull());
+        QWidget* second = theAlert();
+        QVERIFY(second);
+        QCOMPARE(textOf(second, "lblReminderName"), QStringLiteral("B"));
+        QCOMPARE(second->pos(), centredPosition());
+        // The next one is shown as ShowAlert shows one: top-most and slightly see-through.
+        QVERIFY(second->isVisible());
+        QVERIFY(second->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(qRound(second->windowHandle()->opacity() * 255), 220);
+    }
+
+    void anAlertWaitingLeavesTheOneOnScreenAsItWas()
+    {
+        QString longMessage;
+        for (int i = 0; i < 200; ++i)
+            longMessage += QStringLiteral("word%1 ").arg(i);
+        QCOMPARE(show(QStringLiteral("Long"), longMessage, false), result::Ok);
         QWidget* alert = theAlert();
-        QVERIFY(!shown(alert, "imgError"));
-        QCOMPARE(show(QStringLiteral("Second"), QStringLiteral("two"), true), result::Ok);
+        auto* view = alert->findChild<QAbstractScrollArea*>(QStringLiteral("msgReminderMsg"));
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const int readTo = view->verticalScrollBar()->value();
+        QVERIFY(readTo > 0);
+        QCOMPARE(show(QStringLiteral("Next"), QStringLiteral("short"), true), result::Ok);
         QCOMPARE(theAlert(), alert);
-        QVERIFY(shown(alert, "imgError"));
-        QVERIFY(shown(alert, "lblErrorSendingMsg"));
+        QCOMPARE(textOf(alert, "lblReminderMsg"), longMessage);
+        QCOMPARE(view->verticalScrollBar()->value(), readTo);
+        QVERIFY(!shown(alert, "imgError"));
     }
 
     void closeThenShowGivesAFreshCentredWindow_data()
@@ -186,7 +407,6 @@ private slots:
         QTest::newRow("Close button") << "cmbClose";
         QTest::newRow("close image") << "btnClose";
         QTest::newRow("access key Alt+C") << "Alt+C";
-        QTest::newRow("hidden Snooze button") << "cmdSnooze";
     }
     void closeThenShowGivesAFreshCentredWindow()
     {
@@ -199,11 +419,6 @@ private slots:
             alert->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(alert));
             QTest::keyClick(alert, Qt::Key_C, Qt::AltModifier);
-        } else if (closeBy == QLatin1String("cmdSnooze")) {
-            // Never shown, but its click closes exactly as Close does.
-            auto* snooze = alert->findChild<QAbstractButton*>(closeBy);
-            QVERIFY(snooze && !snooze->isVisible());
-            snooze->click();
         } else {
             QWidget* control = alert->findChild<QWidget*>(closeBy);
             QVERIFY(control);
@@ -302,6 +517,7 @@ private slots:
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<bool>("moves");
         QTest::newRow("title strip label") << "lblTitleBar" << QPoint(20, 6) << true;
+        QTest::newRow("line of alerts waiting") << "lblWaiting" << QPoint(150, 6) << true;
         QTest::newRow("free face") << "" << QPoint(150, 165) << true;
         QTest::newRow("button bar") << "" << QPoint(120, 200) << true;
         QTest::newRow("name label") << "lblReminderName" << QPoint(20, 8) << false;
@@ -313,6 +529,8 @@ private slots:
         QFETCH(QPoint, at);
         QFETCH(bool, moves);
         QCOMPARE(show(QStringLiteral("Drag"), QStringLiteral("me around"), false), result::Ok);
+        // A second alert waiting brings the line that says so.
+        QCOMPARE(show(QStringLiteral("Next"), QStringLiteral("waits"), false), result::Ok);
         QWidget* alert = theAlert();
         QWidget* target = pressOn.isEmpty() ? alert : alert->findChild<QWidget*>(pressOn);
         QVERIFY(target);
@@ -343,7 +561,8 @@ private slots:
         QWidget* name = alert->findChild<QWidget*>(QStringLiteral("lblReminderName"));
         QCOMPARE(name->property("text").toString(), longName);
         QVERIFY(name->property("elided").toBool());
-        QCOMPARE(name->toolTip(), longName);
+        QStringList requested;
+        QCOMPARE(readAs(name->toolTip(), &requested), longName);
 
         auto* view = alert->findChild<QAbstractScrollArea*>(QStringLiteral("msgReminderMsg"));
         QWidget* message = alert->findChild<QWidget*>(QStringLiteral("lblReminderMsg"));
@@ -359,20 +578,95 @@ private slots:
         QVERIFY(message->width() <= view->viewport()->width());
         QVERIFY(message->height() > view->height());
 
-        // A short text afterwards fits again: no scroll bar, no elision.
+        // A short text afterwards (once the long one is closed) fits: no scroll bar, no elision.
         QCOMPARE(show(QStringLiteral("Short"), QStringLiteral("Fits."), false), result::Ok);
+        alert->close();
+        flushDeletes();
+        alert = theAlert();
+        QVERIFY(alert);
+        view = alert->findChild<QAbstractScrollArea*>(QStringLiteral("msgReminderMsg"));
+        name = alert->findChild<QWidget*>(QStringLiteral("lblReminderName"));
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Short"));
         QVERIFY(!view->verticalScrollBar()->isVisible());
         QVERIFY(!name->property("elided").toBool());
         QCOMPARE(name->toolTip(), QString());
     }
 
-    void markupIsShownAsText()
+    // Names and messages are the user's own texts: whatever they look like, the alert shows them
+    // as written, in its labels and in the name's tool tip, and reads nothing they point at.
+    void callerTextsAreShownAsWritten_data()
     {
-        const QString message = QStringLiteral("<b>not bold</b> & <img src=x>");
-        QCOMPARE(show(QStringLiteral("<i>name</i>"), message, false), result::Ok);
+        QTest::addColumn<QString>("text");
+        // Long enough that the heading shortens it and offers the whole name as a tool tip.
+        const QString tail = QStringLiteral(" and a name far too long for the heading of the alert");
+        QTest::newRow("image of an endless file") << QStringLiteral("<img src=\"/dev/zero\">") + tail;
+        QTest::newRow("image of a pipe") << QStringLiteral("<img src=\"%1\">").arg(fifoPath()) + tail;
+        QTest::newRow("image, unquoted") << QStringLiteral("<img src=/dev/urandom width=9000>") + tail;
+        QTest::newRow("bold") << QStringLiteral("<b>Dentist</b> appointment") + tail;
+        QTest::newRow("entities") << QStringLiteral("Fish &amp; chips &lt;b&gt; &#65; &nbsp;") + tail;
+        QTest::newRow("qt tag") << QStringLiteral("<qt>Rich") + tail + QStringLiteral("</qt>");
+        QTest::newRow("whole page") << QStringLiteral("<!DOCTYPE html><html><body><h1>Big</h1>") + tail +
+                                           QStringLiteral("</body></html>");
+        QTest::newRow("style") << QStringLiteral("<p style=\"font-size:400pt\">Huge</p>") + tail;
+        QTest::newRow("link") << QStringLiteral("<a href=\"file:///etc/passwd\">click</a>") + tail;
+        QTest::newRow("table") << QStringLiteral("<table><tr><td>cell</td></tr></table>") + tail;
+        QTest::newRow("lone brackets and ampersand") << QStringLiteral("a < b > c & d \" ' ") + tail;
+        QTest::newRow("spaces, tab and lines")
+            << QStringLiteral("Two  spaces,\ta tab <br> and\nlines\r\nmore") + tail;
+        QTest::newRow("markup after plain words")
+            << QStringLiteral("Call Bob <img src=\"/dev/zero\">") + tail;
+    }
+    void callerTextsAreShownAsWritten()
+    {
+        QFETCH(QString, text);
+        if (text.contains(QLatin1String("<img src=\"\">")))
+            QSKIP("no named pipe on this system");
+        QCOMPARE(show(text, text, true), result::Ok);
         QWidget* alert = theAlert();
-        QCOMPARE(textOf(alert, "lblReminderMsg"), message);
-        QCOMPARE(textOf(alert, "lblReminderName"), QStringLiteral("<i>name</i>"));
+        QVERIFY(alert);
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Reminder Alert"));
+        QCOMPARE(textOf(alert, "lblReminderName"), text);
+        QCOMPARE(textOf(alert, "lblReminderMsg"), text);
+        QWidget* name = alert->findChild<QWidget*>(QStringLiteral("lblReminderName"));
+        QVERIFY(name->property("elided").toBool());
+
+        // Every tool tip and label of the window reads as its text, and nothing is loaded for it.
+        bool nameTipSeen = false;
+        QList<QWidget*> widgets = alert->findChildren<QWidget*>();
+        widgets.prepend(alert);
+        for (QWidget* widget : std::as_const(widgets)) {
+            QStringList requested;
+            const QString tip = widget->toolTip();
+            if (!tip.isEmpty()) {
+                const QString read = readAs(tip, &requested);
+                QVERIFY2(requested.isEmpty(), qPrintable(requested.join(QLatin1Char(','))));
+                if (widget == name) {
+                    QCOMPARE(read, QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+                    nameTipSeen = true;
+                } else {
+                    QVERIFY2(!read.contains(QLatin1String("far too long")), qPrintable(widget->objectName()));
+                }
+            }
+            if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+        QVERIFY(nameTipSeen);
+
+        // The tool tip as Qt shows it when the pointer rests on the name.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(10, 8), name->mapToGlobal(QPoint(10, 8)));
+        QApplication::sendEvent(name, &hover);
+        QVERIFY(QToolTip::isVisible());
+        QLabel* tipLabel = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible())
+                tipLabel = qobject_cast<QLabel*>(widget);
+        }
+        QVERIFY(tipLabel);
+        // Rich text is laid out by a document inside the label; plain text is drawn as it is.
+        const QTextDocument* tipDocument = tipLabel->findChild<QTextDocument*>();
+        const QString seen = tipDocument ? tipDocument->toPlainText() : tipLabel->text();
+        QCOMPARE(seen, QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        QToolTip::hideText();
     }
 
     void argumentsAreNotChanged()
@@ -515,10 +809,17 @@ private slots:
     {
         QCOMPARE(canUnloadNow(), result::False); // the object lives
         QCOMPARE(show(QStringLiteral("Last"), QStringLiteral("alert"), false), result::Ok);
+        QCOMPARE(show(QStringLiteral("Waiting"), QStringLiteral("alert"), false), result::Ok);
         m_alert.reset();
         QCOMPARE(canUnloadNow(), result::False); // the window lives
         QCOMPARE(freeUnusedLibraries(), 0);
         QCOMPARE(loadedLibraryCount(), 1);
+        // The alert waiting holds the library through its own window as the first one goes.
+        theAlert()->close();
+        flushDeletes();
+        QCOMPARE(onScreen(), QStringLiteral("Waiting / alert / unmarked"));
+        QCOMPARE(canUnloadNow(), result::False);
+        QCOMPARE(freeUnusedLibraries(), 0);
         theAlert()->close();
         QCOMPARE(canUnloadNow(), result::False); // closed, not yet destroyed
         flushDeletes();

@@ -29,6 +29,30 @@ private slots:
         alert.reset();
         QCOMPARE(freeUnusedLibraries(), 1);
     }
+
+    // A sink can be given and taken back where no window can ever show (nothing to offer Snooze on).
+    void eventsWithoutWindows()
+    {
+        ComPtr<dorlisk::_AlertMsg> alert = dorlisk::createAlertMsg();
+        QVERIFY(alert);
+        int heard = 0;
+        ComPtr<dorlisk::AlertMsgEventSink> sink =
+            dorlisk::AlertMsgEventSink::create([&heard](const QString&, const QString&, int) {
+                ++heard;
+                return result::Ok;
+            });
+        std::uint32_t cookie = 0;
+        QCOMPARE(dorlisk::adviseEvents(alert.get(), sink.get(), &cookie), result::Ok);
+        QVERIFY(cookie != 0);
+        QCOMPARE(dorlisk::unadviseEvents(alert.get(), cookie), result::Ok);
+        QCOMPARE(dorlisk::adviseEvents(alert.get(), sink.get(), &cookie), result::Ok);
+        // Released with its sink still given: the object lets it go.
+        alert.reset();
+        sink->AddRef();
+        QCOMPARE(sink->Release(), 1u);
+        QCOMPARE(heard, 0);
+        QCOMPARE(freeUnusedLibraries(), 1);
+    }
 };
 
 KELDRO_TEST_GUILESS_MAIN(TestDorliskWithoutWindows)

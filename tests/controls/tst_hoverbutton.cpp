@@ -238,6 +238,82 @@ private slots:
         QCOMPARE(keys.at(1).at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
     }
 
+    void keysOnTheFocusedButton_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("clicks");
+        const int none = Qt::NoModifier;
+        QTest::newRow("Return") << Qt::Key_Return << none << 1;
+        QTest::newRow("keypad Enter") << Qt::Key_Enter << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("Space") << Qt::Key_Space << none << 1;
+        QTest::newRow("Shift+Return") << Qt::Key_Return << int(Qt::ShiftModifier) << 0;
+        QTest::newRow("Ctrl+Return") << Qt::Key_Return << int(Qt::ControlModifier) << 0;
+        QTest::newRow("a letter") << Qt::Key_X << none << 0;
+        QTest::newRow("Escape") << Qt::Key_Escape << none << 0;
+    }
+
+    void keysOnTheFocusedButton()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, clicks);
+        Window w;
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.close->setFocus(Qt::TabFocusReason);
+        QSignalSpy closeClicked(w.close, &HoverButton::clicked);
+        QSignalSpy otherClicked(w.other, &HoverButton::clicked);
+        QTest::keyClick(w.close, key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(closeClicked.count(), clicks);
+        QCOMPARE(otherClicked.count(), 0);
+    }
+
+    void heldEnterPressesOnce()
+    {
+        Window w;
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.close->setFocus(Qt::TabFocusReason);
+        QSignalSpy clicked(w.close, &HoverButton::clicked);
+        QTest::sendKeyEvent(QTest::Press, w.close, Qt::Key_Return, QString(), Qt::NoModifier);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(w.close, &repeat);
+        }
+        QTest::sendKeyEvent(QTest::Release, w.close, Qt::Key_Return, QString(), Qt::NoModifier);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void enterMayDeleteTheWindow()
+    {
+        auto* window = new QWidget;
+        auto* button = new HoverButton(window);
+        button->resize(80, 24);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        button->setFocus(Qt::TabFocusReason);
+        QPointer<QWidget> guard(window);
+        connect(button, &HoverButton::clicked, window, [window] { delete window; });
+        QTest::keyClick(button, Qt::Key_Return);
+        QVERIFY(guard.isNull());
+    }
+
+    void focusedButtonShowsItsFocus()
+    {
+        Window w;
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.close->setFocus(Qt::TabFocusReason);
+        const QImage focused = w.close->grab().toImage();
+        w.other->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = w.close->grab().toImage();
+        QCOMPARE(w.close->look(), Look::Resting);
+        QVERIFY2(focused != unfocused, "the focused button looks like one without the focus");
+    }
+
     void clickHandlerMayDeleteTheWindow()
     {
         auto* window = new QWidget;

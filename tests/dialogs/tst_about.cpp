@@ -100,6 +100,8 @@ private slots:
         QTest::newRow("Close button") << "button";
         QTest::newRow("access letter") << "alt-c";
         QTest::newRow("Escape") << "escape";
+        QTest::newRow("Enter on the focused Close button") << "enter";
+        QTest::newRow("Space on the focused Close button") << "space";
         QTest::newRow("window closed") << "window";
     }
 
@@ -115,7 +117,14 @@ private slots:
             QTest::keyClick(about.data(), Qt::Key_C, Qt::AltModifier);
         else if (how == QLatin1String("escape"))
             QTest::keyClick(about.data(), Qt::Key_Escape);
-        else
+        else if (how == QLatin1String("enter") || how == QLatin1String("space")) {
+            about->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(about.data()));
+            // The window opens with the keyboard on its Close button.
+            QCOMPARE(QApplication::focusWidget(), about->closeButton());
+            QTest::keyClick(about->closeButton(),
+                            how == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Space);
+        } else
             about->close();
         QTRY_VERIFY(!about);
     }

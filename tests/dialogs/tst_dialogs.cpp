@@ -42,8 +42,12 @@ private slots:
     void dialogsHoldOnlyTheirOwner();
     void questionAnswers_data();
     void questionAnswers();
+    void questionKeys_data();
+    void questionKeys();
     void questionDefaultsAndCustomText();
     void questionGrowsForALongQuestion();
+    void hostileTextsShowAsPlainText_data();
+    void hostileTextsShowAsPlainText();
     void versionNumbersComeFromTheProject();
     void artworkRendersSharplyAtEachScale_data();
     void artworkRendersSharplyAtEachScale();
@@ -70,13 +74,16 @@ void TestDialogs::messageBoxKeys_data()
     const int none = Qt::NoModifier;
     QTest::newRow("Return, button focused") << int(Qt::Key_Return) << none << true << true;
     QTest::newRow("Enter, button focused") << int(Qt::Key_Enter) << none << true << true;
+    QTest::newRow("keypad Enter, button focused")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << true;
     QTest::newRow("Return, box focused") << int(Qt::Key_Return) << none << false << true;
-    // Only Enter closes the box: not Space on its button, not the marked letter of "&OK".
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << true << true;
+    QTest::newRow("Escape, box focused") << int(Qt::Key_Escape) << none << false << true;
+    // Only Enter and Escape close the box: not Space on its button, not the marked letter of "&OK".
     QTest::newRow("Space, button focused") << int(Qt::Key_Space) << none << true << false;
     QTest::newRow("Alt+O") << int(Qt::Key_O) << int(Qt::AltModifier) << true << false;
     QTest::newRow("Alt+O, box focused") << int(Qt::Key_O) << int(Qt::AltModifier) << false << false;
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << true << false;
-    QTest::newRow("Escape, box focused") << int(Qt::Key_Escape) << none << false << false;
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true << false;
     QTest::newRow("letter") << int(Qt::Key_X) << none << true << false;
 }
 
@@ -260,6 +267,65 @@ void TestDialogs::questionAnswers()
     QCOMPARE(dialogs::QuestionConfirmed(), expected);
 }
 
+void TestDialogs::questionKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // pressed one after the other where the focus is
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Return on Yes") << QList<int>{Qt::Key_Return} << true << true;
+    QTest::newRow("keypad Enter on Yes") << QList<int>{Qt::Key_Enter} << true << true;
+    QTest::newRow("Space on Yes") << QList<int>{Qt::Key_Space} << true << true;
+    QTest::newRow("Tab, Return on No") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << true << false;
+    QTest::newRow("Tab, Space on No") << QList<int>{Qt::Key_Tab, Qt::Key_Space} << true << false;
+    QTest::newRow("Tab twice, back on Yes")
+        << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << true << true;
+    QTest::newRow("Shift+Tab from Yes to No") << QList<int>{Qt::Key_Backtab, Qt::Key_Return} << true << false;
+    QTest::newRow("Escape") << QList<int>{Qt::Key_Escape} << true << false;
+    QTest::newRow("Tab, Escape") << QList<int>{Qt::Key_Tab, Qt::Key_Escape} << true << false;
+    QTest::newRow("a letter") << QList<int>{Qt::Key_Y} << false << false;
+}
+
+void TestDialogs::questionKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, closes);
+    QFETCH(bool, answer);
+
+    ClickableWindow owner(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(&owner.window));
+    bool acted = false;
+    bool startedOnYes = false;
+    bool closedByKeys = false;
+    const auto watch = whenShown<frmQuestion>([&](frmQuestion* window) {
+        acted = true;
+        QPointer<frmQuestion> shown(window);
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) {
+            window->close();
+            return;
+        }
+        startedOnYes = QApplication::focusWidget() == window->yesButton();
+        for (int key : keys) {
+            if (!shown || !shown->isVisible())
+                break;
+            // Where the window system sends a key: to the control that has the focus.
+            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+            const Qt::KeyboardModifiers modifiers =
+                key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+            QTest::keyClick(focused, Qt::Key(key), modifiers);
+        }
+        closedByKeys = !shown || !shown->isVisible();
+        if (!closedByKeys)
+            window->close();
+    });
+    const bool confirmed = dialogs::askQuestion(
+        QStringLiteral("Are you sure you want to delete the reminder Dentist?"), &owner.window);
+    QVERIFY(acted);
+    QVERIFY2(startedOnYes, "the question opens with the keyboard focus on Yes");
+    QCOMPARE(closedByKeys, closes);
+    QCOMPARE(confirmed, answer);
+}
+
 void TestDialogs::questionDefaultsAndCustomText()
 {
     frmQuestion window;
@@ -292,6 +358,35 @@ void TestDialogs::questionGrowsForALongQuestion()
     QVERIFY(window.height() > 125);
     QVERIFY(window.rect().contains(window.yesButton()->geometry()));
     QVERIFY(window.rect().contains(window.noButton()->geometry()));
+}
+
+void TestDialogs::hostileTextsShowAsPlainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a picture of an endless file")
+        << "Are you sure you want to delete the reminder <img src=\"/dev/zero\">Dentist?";
+    QTest::newRow("a rich-text document") << "<qt><b>Unable</b> to load <i>Reminders</i></qt>";
+    QTest::newRow("a link") << "There is already a reminder named <a href=\"x\">Rent</a>.";
+    QTest::newRow("an escaped less-than") << "Are you sure you want to delete the reminder a &lt; b?";
+    QTest::newRow("an ampersand") << "Tom & Jerry";
+}
+
+void TestDialogs::hostileTextsShowAsPlainText()
+{
+    QFETCH(QString, text);
+    frmMsgBox box;
+    box.setMessage(text);
+    frmQuestion question;
+    question.setQuestion(text);
+    for (QLabel* label : {box.messageLabel(), question.findChild<QLabel*>(QStringLiteral("lblInfo"))}) {
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->toolTip().isEmpty());
+    }
+    // Captions are the program's own.
+    QCOMPARE(box.windowTitle(), QStringLiteral("Keldro Reminder"));
+    QCOMPARE(question.windowTitle(), QStringLiteral("Keldro Reminder - Question"));
 }
 
 void TestDialogs::versionNumbersComeFromTheProject()

@@ -3,9 +3,10 @@
 # folder of its own (`cmake --install`) and started from its desktop entry's command line. A
 # reminder due in the next minute plays its sound, tries its send (the service is out of reach
 # here) and puts the alert on screen, marked with the send error, while the program goes on
-# running. The alert falls due while the close question from the tray menu is open, and is closed
-# with a click all the same; the question stays and answers No. Network and sound support are
-# loaded with the first send and sound, not at start-up.
+# running. A second reminder of the same minute waits in line behind it and comes up, in a window
+# of its own, when the first is closed. The alerts fall due while the close question from the tray
+# menu is open, and are closed with a click all the same; the question stays and answers No.
+# Network and sound support are loaded with the first send and sound, not at start-up.
 #   desktop_firing.sh <build folder> <bell.mp3> [folder for screenshots]
 # KELDRO_CMAKE names the cmake to install with.
 set -euo pipefail
@@ -44,10 +45,22 @@ cat >"$KELDRO_DATA_DIR/Reminders.xml" <<XML
 <?xml version="1.0" encoding="ISO-8859-1"?>
 <Keldro><Reminders>
 <Reminder><ReminderName>Team stand-up</ReminderName><ReminderMessage>Stand-up in the small meeting room: bring the release notes.</ReminderMessage><ReminderType>1</ReminderType><ReminderTime>$due</ReminderTime><ReminderNotify>$sound;team@example.com;</ReminderNotify></Reminder>
+<Reminder><ReminderName>Water the plants</ReminderName><ReminderMessage>The ones on the window sill.</ReminderMessage><ReminderType>1</ReminderType><ReminderTime>$due</ReminderTime><ReminderNotify></ReminderNotify></Reminder>
 <Reminder><ReminderName>Later</ReminderName><ReminderMessage>Not yet</ReminderMessage><ReminderType>1</ReminderType><ReminderTime>01-1-2099 9:00 AM</ReminderTime><ReminderNotify></ReminderNotify></Reminder>
 </Reminders></Keldro>
 XML
 echo "-- reminder due at $due"
+
+# The alert window with this title that is on screen (a closed one may linger unmapped a moment).
+shown_window() {
+  local w
+  for w in $(xwininfo -root -children | grep -F " \"$1\": (" | awk '{print $1}'); do
+    viewable "$w" && { echo "$w"; return 0; }
+  done
+  return 1
+}
+opacity_of() { xprop -id "$1" _NET_WM_WINDOW_OPACITY | awk '{printf "%d", $3 * 255 / 4294967295 + 0.5}'; }
+see_through() { [ "$(opacity_of "$1")" = "220" ]; }
 
 launch program.log $command
 main_pid=$launched
@@ -67,10 +80,10 @@ question=$(top_window "Keldro Reminder - Question")
 
 waitfor_within "the alert of the due reminder" $((offset + limit)) shown "Reminder Alert"
 [ "$(date '+%m-%-d-%Y %-I:%M %p')" = "$due" ] || echo "note: the alert came in the minute after $due (a busy machine)"
-alert=$(top_window "Reminder Alert")
+alert=$(shown_window "Reminder Alert")
 geometry=$(size "$alert")
 [ "$geometry" = "353x219" ] || fail "the alert is $geometry, not 353x219"
-opacity=$(xprop -id "$alert" _NET_WM_WINDOW_OPACITY | awk '{printf "%d", $3 * 255 / 4294967295 + 0.5}')
+opacity=$(opacity_of "$alert")
 [ "$opacity" = "220" ] || fail "the alert is $opacity/255 opaque, not 220/255"
 shot alert
 kill -0 $main_pid || fail "the program ended"
@@ -86,7 +99,19 @@ shown "Keldro Reminder - Question" || fail "the close question went away"
 read -r ax ay < <(origin "$alert")
 xdotool mousemove $((ax + 308)) $((ay + 196)) sleep 0.3 click 1
 waitfor "the alert closed by its close button" not_viewable "$alert"
-shown "Keldro Reminder - Question" || fail "closing the alert closed the question"
+# The second reminder's alert was waiting: it comes up now, shown as the first was.
+next_alert_up() { local w; w=$(shown_window "Reminder Alert") && [ "$w" != "$alert" ]; }
+waitfor "the alert waiting in line" next_alert_up
+next=$(shown_window "Reminder Alert")
+[ "$(size "$next")" = "353x219" ] || fail "the next alert is $(size "$next"), not 353x219"
+waitfor "the next alert see-through" see_through "$next"
+shot alert-next
+read -r ax ay < <(origin "$next")
+xdotool mousemove $((ax + 308)) $((ay + 196)) sleep 0.3 click 1
+waitfor "the next alert closed by its close button" not_viewable "$next"
+sleep 1
+! shown_window "Reminder Alert" >/dev/null || fail "an alert is still on screen after both were closed"
+shown "Keldro Reminder - Question" || fail "closing the alerts closed the question"
 read -r qx qy < <(origin "$question")
 xdotool mousemove $((qx + 215)) $((qy + 99)) sleep 0.3 click 1 # No
 waitfor "the question answered" not_viewable "$question"

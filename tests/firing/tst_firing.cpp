@@ -84,6 +84,43 @@ QWidget* alertWindow()
     return nullptr;
 }
 
+// The alert on screen as the user sees it: name / message / error marks / the line of alerts
+// waiting; empty when none is on screen.
+QString alertOnScreen()
+{
+    QWidget* window = alertWindow();
+    if (!window)
+        return QString();
+    const auto shown = [window](const char* name) {
+        QWidget* child = window->findChild<QWidget*>(QLatin1String(name));
+        return child && child->isVisibleTo(window);
+    };
+    const auto text = [window](const char* name) {
+        QWidget* child = window->findChild<QWidget*>(QLatin1String(name));
+        return child ? child->property("text").toString() : QStringLiteral("<missing>");
+    };
+    const bool marked = shown("imgError") && shown("lblErrorSendingMsg");
+    const bool unmarked = !shown("imgError") && !shown("lblErrorSendingMsg");
+    QString line = QStringLiteral("%1 / %2 / %3")
+                       .arg(text("lblReminderName"), text("lblReminderMsg"),
+                            marked     ? QStringLiteral("marked")
+                            : unmarked ? QStringLiteral("unmarked")
+                                       : QStringLiteral("half marked"));
+    if (shown("lblWaiting"))
+        line += QStringLiteral(" / ") + text("lblWaiting");
+    return line;
+}
+
+// Closes the alert on screen as the user does, and lets the closed window go.
+void closeAlertOnScreen()
+{
+    QWidget* window = alertWindow();
+    QVERIFY(window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TestFiring : public QObject
@@ -154,6 +191,9 @@ void TestFiring::init()
 
 void TestFiring::cleanup()
 {
+    // No alert is left on screen for the next test (closing one may bring the next in line).
+    for (int guard = 0; guard < 20 && alertWindow(); ++guard)
+        closeAlertOnScreen();
     m_sender.reset();
     m_media.reset();
     m_service.reset();
@@ -527,20 +567,17 @@ void TestFiring::silentServiceHoldsNoAlertBack()
     qInfo("alerts up %lld ms after the tick, the first send still out", toAlert);
     QCOMPARE(order, (QStringList{"alert Call the bank, sends out: 1", "alert Pills, sends out: 1"}));
     QCOMPARE(m_service->server().calls(), 1);
-    QPointer<QWidget> window = alertWindow();
-    QVERIFY(window);
-    QCOMPARE(window->findChild<QWidget*>(QStringLiteral("lblReminderMsg"))->property("text").toString(),
-             QStringLiteral("Due at 9:30 AM\nBlue one"));
-    QVERIFY(window->findChild<QWidget*>(QStringLiteral("imgError"))->isHidden());
+    // The first alert is on screen; the second waits for the user to close it.
+    QCOMPARE(alertOnScreen(),
+             QStringLiteral("Call the bank / Ask about the loan / unmarked / 1 more waiting"));
 
-    // The first send gives up: the alert comes again, marked, in the same window.
+    // The first send gives up: the first alert, still on screen, takes the error mark.
     QTRY_VERIFY_WITH_TIMEOUT(order.contains(QStringLiteral("marked Call the bank")), 60000);
-    QVERIFY(window);
-    QCOMPARE(alertWindow(), window.data());
-    QVERIFY(window->findChild<QWidget*>(QStringLiteral("imgError"))->isVisible());
-    QVERIFY(window->findChild<QWidget*>(QStringLiteral("lblErrorSendingMsg"))->isVisible());
-    QCOMPARE(window->findChild<QWidget*>(QStringLiteral("lblReminderName"))->property("text").toString(),
-             QStringLiteral("Call the bank"));
+    QCOMPARE(alertOnScreen(), QStringLiteral("Call the bank / Ask about the loan / marked / 1 more waiting"));
+
+    // Closed, it gives way to the second, whole and without the first one's mark.
+    closeAlertOnScreen();
+    QCOMPARE(alertOnScreen(), QStringLiteral("Pills / Due at 9:30 AM\nBlue one / unmarked"));
 
     // The sends go on in order behind the alerts; a second failure shows nothing more.
     QTRY_VERIFY_WITH_TIMEOUT(order.size() >= 5, 90000);
@@ -563,7 +600,9 @@ void TestFiring::silentServiceHoldsNoAlertBack()
         SoapTestServer::readCall(m_service->server().requests().last().body);
     QCOMPARE(call.children.value(0).second, QStringLiteral("ok@example.com"));
     QCOMPARE(call.children.value(1).second, QStringLiteral("Blue one"));
-    window->close();
+    QCOMPARE(alertOnScreen(), QStringLiteral("Pills / Due at 9:30 AM\nBlue one / unmarked"));
+    closeAlertOnScreen();
+    QCOMPARE(alertOnScreen(), QString());
 }
 
 void TestFiring::lateAlertSaysWhenItWasDue_data()

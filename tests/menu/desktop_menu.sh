@@ -6,12 +6,16 @@
 # menu and its Close button closes it, Check For Updates against a host that refuses the
 # connection tells the user and leaves the program running, View Reminders shows the information
 # window and then the main window, and Close with Yes ends the program through its exit sequence.
+# Then, against a feed that names a newer version (served by $KELDRO_FEED_SERVER): the message and,
+# once the user closes it, the download page; the same message with the program asked to stop
+# (SIGTERM) while it is open: the program ends and no page opens.
 set -euo pipefail
 
 program=$(readlink -f "$1")
 shots=${2:-${KELDRO_SCREENSHOTS:-}}
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../support/desktop.sh"
 require_tools Xvfb trayer dunst dbus-launch xdotool xwininfo
+feed_server=${KELDRO_FEED_SERVER:?the feed service program}
 
 start_display
 start_session_bus
@@ -116,4 +120,45 @@ ends_cleanly $main_pid "the program"
 [ "$(setting ReminderHwnd)" = " " ] || fail "ReminderHwnd is '$(setting ReminderHwnd)' after the exit sequence"
 ! docked || fail "the bell is still in the tray"
 [ ! -s "$work/opened.txt" ] || fail "a web page was opened: $(cat "$work/opened.txt")"
+
+step "a feed naming a newer version: the message, then the download page"
+download=https://example.com/keldro/download
+cat >"$work/AppUpdates.xml" <<FEED
+<?xml version="1.0" encoding="utf-8"?>
+<Updates><Apps><App><AppName>KeldroReminder</AppName><AppVersion>99.0</AppVersion>
+<AppDownload>$download</AppDownload></App></Apps></Updates>
+FEED
+mkdir -p "$work/feed"
+launch feed.log "$feed_server" "$work/feed" "$work/AppUpdates.xml" 300
+waitfor "the feed service" test -s "$work/feed/host"
+export KELDRO_WEB_HOST=$(cat "$work/feed/host")
+export KELDRO_TRUSTED_CA_FILE="$work/feed/authority.pem"
+launch program-newer.log "$program"
+main_pid=$launched
+waitfor "the bell docked in the tray" docked
+newer_message() {
+  open_menu
+  xdotool key u
+  waitfor "the message" box_up
+}
+newer_message
+shot update-newer
+[ ! -s "$work/opened.txt" ] || fail "a page opened before the message was closed"
+box=$(box_window)
+read -r bx by < <(origin "$box")
+xdotool mousemove $((bx + 60)) $((by + 60)) sleep 0.2 key Return
+waitfor "the message closed" gone_or_unmapped "$box"
+waitfor "the download page" grep -qxF "$download" "$work/opened.txt"
+: >"$work/opened.txt"
+
+step "the same message, and SIGTERM while it is open: the program ends and no page opens"
+newer_message
+kill -TERM $main_pid
+ends_cleanly $main_pid "the program"
+[ "$(setting ReminderHwnd)" = " " ] || fail "ReminderHwnd is '$(setting ReminderHwnd)' after SIGTERM"
+! docked || fail "the bell is still in the tray"
+# A page the program opened would reach the file before one opened the same way after its end.
+if command -v xdg-open >/dev/null; then xdg-open https://fence.example/; else "$BROWSER" https://fence.example/; fi
+waitfor "the page opened after the end" grep -qxF https://fence.example/ "$work/opened.txt"
+! grep -qvxF https://fence.example/ "$work/opened.txt" || fail "a web page was opened: $(cat "$work/opened.txt")"
 echo "PASS"

@@ -8,6 +8,8 @@
 #include "app/remote/HttpsClient.h"
 #include "app/remote/ServiceSettings.h"
 #include "app/settings/Settings.h"
+#include "app/shell/Program.h"
+#include "app/shell/frmReminders.h"
 #include "controls/HoverButton.h"
 #include "platform/RegistryFileStore.h"
 #include "tests/support/ModalWatch.h"
@@ -22,9 +24,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
 
 using testsupport::SoapTestServer;
@@ -34,6 +38,7 @@ using testsupport::TestCertificates;
 namespace {
 
 const QByteArray kFeedPath = "/AppUpdates.xml";
+const QByteArray kMovedFeedPath = "/Moved/AppUpdates.xml";
 
 class CountingHost : public menu::MenuHost
 {
@@ -41,12 +46,14 @@ public:
     void createReminder() override { ++creates; }
     void viewReminders() override { ++views; }
     void exitSequence() override { ++exits; }
+    bool hasExited() const override { return exits > 0; }
     int creates = 0;
     int views = 0;
     int exits = 0;
 };
 
-// Closes every message box as it comes up and keeps its text.
+// Closes every message box as it comes up and keeps its text, and whether its label showed the
+// text as it is (plain) rather than as markup.
 class MessageLog
 {
 public:
@@ -59,11 +66,14 @@ public:
                 return;
             box->setProperty("logged", true);
             messages << box->message();
+            if (box->messageLabel()->textFormat() != Qt::PlainText)
+                notPlain << box->message();
             QTest::keyClick(box->okButton(), Qt::Key_Return);
         });
         m_poll.start();
     }
     QStringList messages;
+    QStringList notPlain;
 
 private:
     QTimer m_poll;
@@ -169,6 +179,23 @@ private:
     QHash<QTcpSocket*, QByteArray> m_heads; // what came before the tunnel is open
 };
 
+shell::frmReminders* runningMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* main = qobject_cast<shell::frmReminders*>(widget))
+            return main;
+    }
+    return nullptr;
+}
+
+// A program that has ended leaves the thread's event loops told to quit; one short turn of the
+// main loop clears that for the tests that follow.
+void clearEndedEventLoops()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 } // namespace
 
 class TestMenu : public QObject
@@ -176,6 +203,7 @@ class TestMenu : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
+    QTemporaryDir m_runtime;
     std::optional<TestCertificates> m_certificates;
     std::unique_ptr<SoapTestServerThread> m_service;
     QList<QUrl> m_opened;
@@ -217,6 +245,7 @@ class TestMenu : public QObject
             QVERIFY(log.messages.isEmpty());
         }();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!menu.checkingForUpdates(), timeoutMs); }();
+        [&] { QCOMPARE(log.notPlain, QStringList()); }();
         return log.messages;
     }
 
@@ -228,6 +257,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
+        // The whole program keeps its single-instance lock in the runtime folder: a private one.
+        QVERIFY(m_runtime.isValid());
+        QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         QString error;
         m_certificates = TestCertificates::make(m_folder.filePath(QStringLiteral("tls")), &error);
         QVERIFY2(m_certificates, qPrintable(error));
@@ -352,6 +385,7 @@ private slots:
 
         const QStringList newest{menu::frmMenu::kNewestVersion};
         const QStringList newer{menu::frmMenu::kNewerVersion};
+        const QStringList failed{menu::frmMenu::kUnableToConnect};
         const QByteArray other = entry("KeldroCalendar", "1.0", "https://example.com/calendar");
         QTest::newRow("same version") << 200 << feed(entry("KeldroReminder", "3.0", "https://example.com/dl"))
                                       << newest << QStringList();
@@ -388,23 +422,65 @@ private slots:
             << QByteArray("<Updates><Apps>" + other + "</Apps><Apps>" +
                           entry("KeldroReminder", "3.1", "https://example.com/dl") + "</Apps></Updates>")
             << newest << QStringList();
+        // A feed that was read and names no other version: the newest-version message. No feed:
+        // the failure, never the newest-version message.
+        QTest::newRow("no Apps element") << 200 << QByteArray("<Updates/>") << newest << QStringList();
         QTest::newRow("not well formed")
-            << 200 << feed(entry("KeldroReminder", "3.1", "https://example.com/dl")).chopped(5) << newest
+            << 200 << feed(entry("KeldroReminder", "3.1", "https://example.com/dl")).chopped(5) << failed
+            << QStringList();
+        QTest::newRow("not well formed, own version")
+            << 200 << feed(entry("KeldroReminder", "3.0", "https://example.com/dl")).chopped(5) << failed
             << QStringList();
         QTest::newRow("document type")
             << 200
             << QByteArray("<!DOCTYPE Updates [<!ENTITY dl \"https://elsewhere.example/dl\">]>" +
                           feed(entry("KeldroReminder", "3.1", "https://example.com/dl")).mid(40))
-            << newest << QStringList();
+            << failed << QStringList();
+        QTest::newRow("document type, own version")
+            << 200 << QByteArray("<!DOCTYPE Updates>" + feed(entry("KeldroReminder", "3.0", "x")).mid(40))
+            << failed << QStringList();
+        QTest::newRow("empty body") << 200 << QByteArray() << failed << QStringList();
+        QTest::newRow("white space only") << 200 << QByteArray(" \r\n") << failed << QStringList();
+        QTest::newRow("another document")
+            << 200 << QByteArray("<html><body><p>Updates</p><Apps/></body></html>") << failed
+            << QStringList();
+        QByteArray atLimit = feed(entry("KeldroReminder", "3.1", "https://example.com/dl")) + "<!---->";
+        atLimit.insert(atLimit.size() - 3, QByteArray(menu::kMaxFeedBytes - atLimit.size(), 'x'));
+        QTest::newRow("exactly 1 MiB") << 200 << atLimit << newer << QStringList{"https://example.com/dl"};
+        QByteArray overLimit = atLimit;
+        overLimit.insert(overLimit.size() - 3, 'x');
+        QTest::newRow("1 MiB and a byte") << 200 << overLimit << failed << QStringList();
         QTest::newRow("larger than 1 MiB") << 200
-                                           << feed(entry("KeldroReminder", "3.1", "https://example.com/dl") +
+                                           << feed(entry("KeldroReminder", "3.0", "https://example.com/dl") +
                                                    "<!--" + QByteArray(1024 * 1024, 'x') + "-->")
-                                           << newest << QStringList();
-        QTest::newRow("error page") << 404 << feed(entry("KeldroReminder", "3.1", "https://example.com/dl"))
-                                    << newest << QStringList();
+                                           << failed << QStringList();
+        QTest::newRow("not found") << 404 << QByteArray("<html><body>Not Found</body></html>") << failed
+                                   << QStringList();
+        QTest::newRow("not found, with a feed as its page")
+            << 404 << feed(entry("KeldroReminder", "3.0", "https://example.com/dl")) << failed
+            << QStringList();
+        QTest::newRow("server error")
+            << 500 << QByteArray("<html><body>Internal error</body></html>") << failed << QStringList();
+        QTest::newRow("unavailable, with a feed as its page")
+            << 503 << feed(entry("KeldroReminder", "3.1", "https://example.com/dl")) << failed
+            << QStringList();
+        QTest::newRow("no content") << 204 << QByteArray() << failed << QStringList();
+        // Redirects are not followed (the feed is read from the address it has, nowhere else): a
+        // redirect points to a feed that names a newer version.
+        QTest::newRow("redirect elsewhere on the host") << 301 << QByteArray() << failed << QStringList();
+        QTest::newRow("temporary redirect with a feed as its page")
+            << 302 << feed(entry("KeldroReminder", "3.0", "https://example.com/dl")) << failed
+            << QStringList();
         QTest::newRow("download is a local file")
             << 200 << feed(entry("KeldroReminder", "3.1", "file:///etc/passwd"))
             << QStringList{menu::frmMenu::kNewerVersion, menu::kNotWebAddress.arg("file:///etc/passwd")}
+            << QStringList();
+        // Texts of the feed are shown as they are, never read as markup.
+        const QByteArray markup = "<b>Get</b><img src=\"https://example.com/x.png\">&amp;";
+        QTest::newRow("download is markup")
+            << 200 << feed(entry("KeldroReminder", "3.1", "<![CDATA[" + markup + "]]>"))
+            << QStringList{menu::frmMenu::kNewerVersion,
+                           menu::kNotWebAddress.arg(QString::fromLatin1(markup))}
             << QStringList();
         QTest::newRow("download is a program")
             << 200 << feed(entry("KeldroReminder", "3.1", "C:\\Windows\\System32\\calc.exe"))
@@ -416,9 +492,10 @@ private slots:
     void feedDocumentTexts_data()
     {
         QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("usable");
         QTest::addColumn<QString>("download");
         QTest::newRow("text in pieces, nested and CDATA")
-            << feed(entry("KeldroReminder", "4.0", " https://a.example/<b>get</b><![CDATA[/now]]> "))
+            << feed(entry("KeldroReminder", "4.0", " https://a.example/<b>get</b><![CDATA[/now]]> ")) << true
             << "https://a.example/get/now";
         // Nested as deep as the size limit allows: read without running out of stack.
         const int depth = 140000;
@@ -426,17 +503,35 @@ private slots:
             << feed(entry("KeldroReminder", "4.0",
                           QByteArray("<b>").repeated(depth) + "https://deep.example/" +
                               QByteArray("</b>").repeated(depth)))
-            << "https://deep.example/";
+            << true << "https://deep.example/";
+        QTest::newRow("own version") << feed(entry("KeldroReminder", "3.0", "https://a.example/")) << true
+                                     << QString();
+        QTest::newRow("Updates alone")
+            << QByteArray("<?xml version=\"1.0\"?><Updates/>") << true << QString();
         QByteArray large = feed(entry("KeldroReminder", "4.0", "https://large.example/"));
         large.insert(large.indexOf("<Updates>"), QByteArray(menu::kMaxFeedBytes, ' '));
-        QTest::newRow("over the size limit") << large << QString();
+        QTest::newRow("over the size limit") << large << false << QString();
+        QTest::newRow("empty") << QByteArray() << false << QString();
+        QTest::newRow("declaration only") << QByteArray("<?xml version=\"1.0\"?>") << false << QString();
+        QTest::newRow("not well formed")
+            << feed(entry("KeldroReminder", "4.0", "https://a.example/")).chopped(1) << false << QString();
+        QTest::newRow("another document element")
+            << QByteArray("<Feed><Updates><Apps>" + entry("KeldroReminder", "4.0", "https://a.example/") +
+                          "</Apps></Updates></Feed>")
+            << false << QString();
+        QTest::newRow("document type")
+            << QByteArray("<!DOCTYPE Updates><Updates><Apps/></Updates>") << false << QString();
     }
 
     void feedDocumentTexts()
     {
         QFETCH(QByteArray, document);
+        QFETCH(bool, usable);
         QFETCH(QString, download);
-        QCOMPARE(menu::readFeedDocument(document, menu::kApplicationName, QStringLiteral("3.0")), download);
+        const std::optional<QString> read =
+            menu::readFeedDocument(document, menu::kApplicationName, QStringLiteral("3.0"));
+        QCOMPARE(read.has_value(), usable);
+        QCOMPARE(read.value_or(QString()), download);
     }
 
     void feedReading()
@@ -445,12 +540,20 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QStringList, messages);
         QFETCH(QStringList, opened);
-        server().setPage(kFeedPath, {status, body, false});
+        SoapTestServer::Page page{status, body, false};
+        if (status >= 300 && status < 400) {
+            page.headers = {{"Location", "https://" + server().host().toLatin1() + kMovedFeedPath}};
+            server().setPage(kMovedFeedPath,
+                             {200, feed(entry("KeldroReminder", "3.1", "https://example.com/moved")), false});
+        }
+        server().setPage(kFeedPath, page);
         const int before = feedRequests();
+        const int requestsBefore = int(server().requests().size());
         CountingHost host;
         menu::frmMenu menu(host);
         QCOMPARE(checkForUpdates(menu), messages);
         QCOMPARE(feedRequests(), before + 1);
+        QCOMPARE(server().requests().size(), requestsBefore + 1);
         QStringList urls;
         for (const QUrl& url : m_opened)
             urls << url.toString(QUrl::FullyEncoded);
@@ -553,6 +656,86 @@ private slots:
         QVERIFY(menu->updateFeed()->isReading());
         menu.reset();
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void nothingOpensOnceTheProgramEnds_data()
+    {
+        // How the end comes while "There is a newer version..." waits for the user; "user": it
+        // does not, the user closes the box.
+        QTest::addColumn<QString>("how");
+        QTest::newRow("user closes the message") << "user";
+        QTest::newRow("SIGTERM") << "SIGTERM";
+        QTest::newRow("SIGHUP") << "SIGHUP";
+        QTest::newRow("session end") << "session";
+        QTest::newRow("tray menu's close command") << "menu";
+    }
+
+    void nothingOpensOnceTheProgramEnds()
+    {
+        QFETCH(QString, how);
+        const QString download = QStringLiteral("https://example.com/download");
+        server().setPage(kFeedPath, {200, feed(entry("KeldroReminder", "3.1", download.toLatin1())), false});
+        registerBrowser(QStringLiteral("iexplore"), menu::kIexplorePathKey,
+                        QStringLiteral(KELDRO_TEST_BROWSER));
+
+        QString seen;
+        std::unique_ptr<testsupport::ModalWatch> answerYes;
+        const auto watch = testsupport::whenShown<dialogs::frmMsgBox>([&](dialogs::frmMsgBox* box) {
+            seen = box->message();
+            if (how == QLatin1String("user")) {
+                QTest::keyClick(box->okButton(), Qt::Key_Return);
+            } else if (how == QLatin1String("session")) {
+                // What the session manager's "die" becomes in the application.
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            } else if (how == QLatin1String("menu")) {
+                // The message holds up no window: the tray menu is still there, and Yes ends.
+                answerYes = testsupport::whenShown<dialogs::frmQuestion>([](dialogs::frmQuestion* question) {
+                    QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+                });
+                runningMainWindow()->trayMenu()->item(QStringLiteral("mnuCloseReminder"))->trigger();
+            } else {
+                std::raise(how == QLatin1String("SIGTERM") ? SIGTERM : SIGHUP);
+            }
+        });
+        // Once the program runs, the update check starts from its tray menu; the user who closed
+        // the message then ends the program.
+        QTimer::singleShot(0, qApp, [how] {
+            shell::frmReminders* main = runningMainWindow();
+            if (!main)
+                return;
+            if (how == QLatin1String("user")) {
+                connect(main->trayMenu(), &menu::frmMenu::updateCheckFinished, main,
+                        [] { std::raise(SIGTERM); });
+            }
+            main->trayMenu()->item(QStringLiteral("mnuCheckUpdates"))->trigger();
+        });
+        // A program that went on after its end would wait in its main loop for ever.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        stuck.start(60000);
+
+        const int code = shell::runProgram(*qApp);
+        stuck.stop();
+        clearEndedEventLoops();
+        QCOMPARE(code, 0);
+        QCOMPARE(seen, menu::frmMenu::kNewerVersion);
+        QVERIFY(!runningMainWindow());
+
+        if (how == QLatin1String("user")) {
+            QTRY_VERIFY(QFile::exists(m_browserLog));
+            QCOMPARE(readBrowserLog(m_browserLog), QStringList{download});
+            return;
+        }
+        // A browser started by the program would have written its log before one started after
+        // the program's end has: wait for the latter, then look.
+        const QString fence = m_folder.filePath(QStringLiteral("fence-%1.log").arg(m_launch));
+        qputenv("KELDRO_BROWSER_LOG", QFile::encodeName(fence));
+        QVERIFY(QProcess::startDetached(QStringLiteral(KELDRO_TEST_BROWSER), {QStringLiteral("fence")}));
+        QTRY_VERIFY(QFile::exists(fence));
+        QVERIFY2(!QFile::exists(m_browserLog), qPrintable(readBrowserLog(m_browserLog).join(' ')));
+        QVERIFY(m_opened.isEmpty());
     }
 
     void browserLaunch_data()

@@ -1,10 +1,13 @@
 #include "app/settings/Settings.h"
 #include "platform/RegistryFileStore.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 
 using namespace settings;
 using platform::Hive;
@@ -104,6 +107,41 @@ private slots:
                 QStringLiteral("Error in module: GetSetting\r\nError Number: ")));
             QVERIFY(m_reports.first().contains(QStringLiteral("\r\nError Description: ")));
         }
+    }
+
+    void errorReportHoldsUpNoOtherWindow()
+    {
+        // The program's own report, not the test's.
+        setErrorReporter(nullptr);
+        platform::RegistryValue empty{platform::RegistryType::Text, QString()};
+        QVERIFY(platform::Registry::setValue(Hive::CurrentUser, kReminderKey, QStringLiteral("Raw"), empty));
+
+        // A reminder's alert on screen while the report is open: it can still be closed.
+        QWidget alert;
+        alert.setGeometry(400, 300, 200, 120);
+        auto* close = new QPushButton(QStringLiteral("Close"), &alert);
+        close->setGeometry(50, 40, 100, 30);
+        int clicks = 0;
+        connect(close, &QPushButton::clicked, &alert, [&clicks] { ++clicks; });
+        alert.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&alert));
+
+        QString text;
+        bool plain = false;
+        Qt::WindowModality modality = Qt::ApplicationModal;
+        const auto watch = testsupport::whenShown<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            plain = box->textFormat() == Qt::PlainText;
+            modality = box->windowModality();
+            // A click as the window system delivers it: a window the box held would get none.
+            QTest::mouseClick(alert.windowHandle(), Qt::LeftButton, {}, close->geometry().center());
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(GetSetting(QStringLiteral("Raw")), QString());
+        QCOMPARE(clicks, 1);
+        QVERIFY(modality != Qt::ApplicationModal);
+        QVERIFY(text.startsWith(QStringLiteral("Error in module: GetSetting\r\nError Number: ")));
+        QVERIFY(plain);
     }
 
     void machineHiveIsReadOnly()

@@ -6,6 +6,7 @@
 #include "app/scheduler/WallClock.h"
 #include "app/settings/Settings.h"
 #include "app/shell/BalloonText.h"
+#include "app/shell/PrivateFolder.h"
 #include "app/shell/Program.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TrayIcon.h"
@@ -30,14 +31,18 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using shell::frmReminders;
 
@@ -108,6 +113,50 @@ frmReminders* runningMainWindow()
             return main;
     }
     return nullptr;
+}
+
+// Sets environment variables (a null value removes one) and puts them back when it goes.
+class EnvironmentChange
+{
+public:
+    EnvironmentChange(std::initializer_list<std::pair<const char*, QString>> changes)
+    {
+        for (const auto& [name, value] : changes) {
+            m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, QFile::encodeName(value));
+        }
+    }
+    ~EnvironmentChange()
+    {
+        for (const Saved& saved : m_saved) {
+            if (saved.wasSet)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+    }
+    EnvironmentChange(const EnvironmentChange&) = delete;
+    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
+
+private:
+    struct Saved
+    {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    std::vector<Saved> m_saved;
+};
+
+// Owner and permission bits of a path, not following a link.
+struct stat statOf(const QString& path)
+{
+    struct stat info = {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
 }
 
 // A program that ended without entering its main loop leaves the thread's loops told to quit; one
@@ -564,6 +613,82 @@ private slots:
         QCOMPARE(main->detailsText(), views::DetailsText::kNoSelection);
     }
 
+    void reloadKeepsTheDetailsInStepWithTheTree_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("chosenAfter"); // the name chosen after the reload, or none
+        QTest::newRow("the chosen reminder changed") << "edited"
+                                                     << "Gym";
+        QTest::newRow("the chosen reminder moved") << "moved"
+                                                   << "Gym";
+        QTest::newRow("the chosen reminder removed") << "removed" << QString();
+        QTest::newRow("the chosen reminder renamed") << "renamed" << QString();
+        QTest::newRow("another one named to select") << "select"
+                                                     << "Rent";
+    }
+
+    void reloadKeepsTheDetailsInStepWithTheTree()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, chosenAfter);
+        writeReminders(kThree);
+        settings::SaveSetting(QStringLiteral("ShowInfo"), QStringLiteral("False"));
+        auto main = makeWindow();
+        main->Form_Load();
+        main->viewReminders();
+        QVERIFY(main->detailsPane());
+        // The user chooses Gym: its details show.
+        views::ReminderNodes* nodes = main->reminderNodes();
+        nodes->selectNode(1);
+        nodes->rowClicked(1);
+        QCOMPARE(main->detailsPane()->text(), views::DetailsText::build(kThree[1]));
+
+        // Another program rewrites the file (each version longer than the last, so it differs).
+        const store::Alarm gymChanged("Gym", "Leg day, then the long run home", "2", "03-9-2026 7:15 AM",
+                                      "/home/me/gong.mp3;");
+        if (change == QLatin1String("edited"))
+            writeReminders({kThree[0], gymChanged, kThree[2]});
+        else if (change == QLatin1String("moved"))
+            writeReminders({gymChanged, kThree[0], kThree[2]});
+        else if (change == QLatin1String("removed"))
+            writeReminders(
+                {kThree[0], kThree[2],
+                 store::Alarm("Walk", "Walk the dog twice round the park", "2", "03-9-2026 7:00 PM", "")});
+        else if (change == QLatin1String("renamed"))
+            writeReminders({kThree[0],
+                            store::Alarm("Gym class", "Go to the gym class", "3", "03-9-2026 6:15 AM", ""),
+                            kThree[2]});
+        else {
+            writeReminders({kThree[0], gymChanged, kThree[2]});
+            settings::SaveSetting(QStringLiteral("SelectReminder"), QStringLiteral("Rent"));
+        }
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(main.get(), &activate);
+
+        // The pane shows what the tree has chosen, as the file now has it, or that none is chosen.
+        QCOMPARE(nodes->selectedText(), chosenAfter);
+        const QString shown = main->detailsPane()->text();
+        QCOMPARE(main->detailsText(), shown);
+        if (chosenAfter.isEmpty()) {
+            QCOMPARE(shown, views::DetailsText::kNoSelection);
+        } else {
+            const std::shared_ptr<const store::Alarm> chosen = m_book->find(nodes->selectedId());
+            QVERIFY(chosen);
+            QCOMPARE(chosen->AlarmName(), chosenAfter);
+            QCOMPARE(shown, views::DetailsText::build(*chosen));
+        }
+
+        // Delete acts on the reminder the pane shows, and only when one is chosen.
+        QString asked;
+        const auto watch = whenShown<dialogs::frmQuestion>([&asked](dialogs::frmQuestion* window) {
+            asked = window->question();
+            QTest::mouseClick(window->noButton(), Qt::LeftButton);
+        });
+        main->deleteReminder();
+        QCOMPARE(asked,
+                 chosenAfter.isEmpty() ? QString() : frmReminders::kDeleteQuestion + chosenAfter + "?");
+    }
+
     void saveReminders()
     {
         auto main = makeWindow();
@@ -854,6 +979,252 @@ private slots:
         // The copy has let go of its lock: the next start is the only one.
         shell::SingleInstance next;
         QVERIFY(next.tryAcquire());
+    }
+
+    void lockStaysOutOfTheSharedTemporaryFolder()
+    {
+        // No session runtime folder (su, ssh), and the shared temporary folder laid out by another
+        // user: "runtime-<user>" taken by a file of theirs and a lock of theirs beside it.
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+        const QString user =
+            qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME", QStringLiteral("root")));
+        for (const QString& name : {QStringLiteral("runtime-") + user, QStringLiteral("runtime-root")}) {
+            QFile trap(QDir(shared.path()).filePath(name));
+            QVERIFY(trap.open(QIODevice::WriteOnly));
+        }
+        QLockFile theirs(QDir(shared.path()).filePath(QStringLiteral("KeldroReminder.lock")));
+        QVERIFY(theirs.tryLock(0));
+
+        const EnvironmentChange change{{"XDG_RUNTIME_DIR", QString()}, {"TMPDIR", shared.path()}};
+        shell::SingleInstance instance;
+        QCOMPARE(instance.acquire(), shell::SingleInstance::Outcome::Acquired);
+        // In a folder of the user's alone, which nobody else may write to.
+        const QString folder = QFileInfo(instance.lockPath()).absolutePath();
+        QVERIFY2(!QDir::cleanPath(folder).startsWith(QDir::cleanPath(shared.path())), qPrintable(folder));
+        QVERIFY2(!QDir::cleanPath(folder).startsWith(QDir::cleanPath(QDir::tempPath())), qPrintable(folder));
+        const struct stat info = statOf(folder);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(info.st_mode & (S_IWGRP | S_IWOTH), mode_t(0));
+        // And it is the one lock of this user: a second copy finds it held.
+        shell::SingleInstance second;
+        QCOMPARE(second.lockPath(), instance.lockPath());
+        QCOMPARE(second.acquire(), shell::SingleInstance::Outcome::HeldByAnother);
+    }
+
+    void lockFolderChoice_data()
+    {
+        QTest::addColumn<QString>("runtime"); // how the session's runtime folder is
+        QTest::addColumn<QString>("cache");   // how the program's folder in the cache folder is
+        QTest::addColumn<QString>("chosen");  // "runtime", "cache" or "none"
+        QTest::newRow("private runtime folder") << "private"
+                                                << "missing"
+                                                << "runtime";
+        QTest::newRow("no runtime folder: a private one made in the cache folder") << "unset"
+                                                                                   << "missing"
+                                                                                   << "cache";
+        QTest::newRow("runtime folder named but missing") << "missing"
+                                                          << "missing"
+                                                          << "cache";
+        QTest::newRow("runtime folder open to others") << "open"
+                                                       << "missing"
+                                                       << "cache";
+        QTest::newRow("runtime folder of another user") << "foreign"
+                                                        << "missing"
+                                                        << "cache";
+        QTest::newRow("runtime folder is a file") << "file"
+                                                  << "missing"
+                                                  << "cache";
+        QTest::newRow("runtime folder is a link") << "link"
+                                                  << "missing"
+                                                  << "cache";
+        QTest::newRow("runtime folder relative") << "relative"
+                                                 << "missing"
+                                                 << "cache";
+        QTest::newRow("cache folder already there, private") << "unset"
+                                                             << "private"
+                                                             << "cache";
+        QTest::newRow("cache folder open to others") << "unset"
+                                                     << "open"
+                                                     << "none";
+        QTest::newRow("cache folder of another user") << "open"
+                                                      << "foreign"
+                                                      << "none";
+        QTest::newRow("cache folder is a link") << "unset"
+                                                << "link"
+                                                << "none";
+    }
+
+    void lockFolderChoice()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QString, cache);
+        QFETCH(QString, chosen);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const uid_t me = ::geteuid();
+        const bool canGiveAway = me == 0;
+        if ((runtime == QLatin1String("foreign") || cache == QLatin1String("foreign")) && !canGiveAway)
+            QSKIP("only the superuser can make a folder of another user");
+        const uid_t someoneElse = me + 4242;
+        QDir top(root.path());
+        QVERIFY(top.mkpath(QStringLiteral("elsewhere")));
+        ::chmod(QFile::encodeName(top.filePath(QStringLiteral("elsewhere"))).constData(), 0700);
+
+        // Lays out `path` as `how` says.
+        const auto layOut = [&](const QString& path, const QString& how) {
+            if (how == QLatin1String("missing") || how == QLatin1String("unset") ||
+                how == QLatin1String("relative"))
+                return;
+            if (how == QLatin1String("file")) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                return;
+            }
+            if (how == QLatin1String("link")) {
+                QVERIFY(QFile::link(top.filePath(QStringLiteral("elsewhere")), path));
+                return;
+            }
+            QVERIFY(QDir().mkpath(path));
+            ::chmod(QFile::encodeName(path).constData(), how == QLatin1String("open") ? 0777 : 0700);
+            if (how == QLatin1String("foreign"))
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), someoneElse, someoneElse), 0);
+        };
+
+        shell::PrivateFolder::Inputs inputs;
+        inputs.user = me;
+        inputs.hostName = QStringLiteral("desk 7");
+        inputs.homeDir = top.filePath(QStringLiteral("home"));
+        inputs.cacheHome = top.filePath(QStringLiteral("cache"));
+        const QString runtimeFolder = top.filePath(QStringLiteral("run"));
+        if (runtime == QLatin1String("relative"))
+            inputs.runtimeDir = QStringLiteral("run");
+        else if (runtime != QLatin1String("unset"))
+            inputs.runtimeDir = runtimeFolder;
+        layOut(runtimeFolder, runtime);
+        const QString programFolder = QDir(inputs.cacheHome).filePath(QStringLiteral("KeldroReminder"));
+        if (cache != QLatin1String("missing"))
+            QVERIFY(top.mkpath(QStringLiteral("cache")));
+        layOut(programFolder, cache);
+
+        const shell::LockLocation location = shell::PrivateFolder::choose(inputs);
+        if (chosen == QLatin1String("runtime")) {
+            QCOMPARE(location.lockFile, QDir(runtimeFolder).filePath(QStringLiteral("KeldroReminder.lock")));
+        } else if (chosen == QLatin1String("cache")) {
+            // One lock per computer in a home folder that several may share.
+            QCOMPARE(location.lockFile,
+                     QDir(programFolder).filePath(QStringLiteral("KeldroReminder-desk_7.lock")));
+            const struct stat info = statOf(programFolder);
+            QVERIFY(S_ISDIR(info.st_mode));
+            QCOMPARE(info.st_uid, me);
+            QCOMPARE(info.st_mode & 0777, mode_t(0700));
+        } else {
+            QVERIFY2(location.lockFile.isEmpty(), qPrintable(location.lockFile));
+            QVERIFY2(location.problem.contains(programFolder), qPrintable(location.problem));
+        }
+        if (!location.lockFile.isEmpty()) {
+            QVERIFY(location.problem.isEmpty());
+            shell::SingleInstance instance(location.lockFile);
+            QCOMPARE(instance.acquire(), shell::SingleInstance::Outcome::Acquired);
+        }
+        // The folder of another user and the open one are left as they were.
+        if (cache == QLatin1String("open"))
+            QCOMPARE(statOf(programFolder).st_mode & 0777, mode_t(0777));
+        if (cache == QLatin1String("foreign"))
+            QCOMPARE(statOf(programFolder).st_uid, someoneElse);
+    }
+
+    void lockThatCannotBeTakenIsNoOtherCopy_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("outcome");
+        const int acquired = int(shell::SingleInstance::Outcome::Acquired);
+        const int held = int(shell::SingleInstance::Outcome::HeldByAnother);
+        const int failed = int(shell::SingleInstance::Outcome::Failed);
+        QTest::newRow("free") << "free" << acquired;
+        QTest::newRow("held by a running copy") << "held" << held;
+        QTest::newRow("left by a copy that ended") << "ended" << acquired;
+        QTest::newRow("unreadable, just made") << "unreadable-new" << held;
+        QTest::newRow("unreadable, long left") << "unreadable-old" << acquired;
+        QTest::newRow("its folder is a file") << "folder-is-file" << failed;
+        QTest::newRow("its folder is missing") << "folder-missing" << failed;
+    }
+
+    void lockThatCannotBeTakenIsNoOtherCopy()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, outcome);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QString path = QDir(root.path()).filePath(QStringLiteral("KeldroReminder.lock"));
+        std::unique_ptr<QLockFile> other;
+        if (situation == QLatin1String("held")) {
+            other = std::make_unique<QLockFile>(path);
+            QVERIFY(other->tryLock(0));
+        } else if (situation == QLatin1String("ended")) {
+            QFile left(path);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            // A process number no process has (beyond the system's largest).
+            left.write("2147483646\nKeldroReminder\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        } else if (situation.startsWith(QLatin1String("unreadable"))) {
+            QFile left(path);
+            QVERIFY(left.open(QIODevice::WriteOnly)); // made, and nothing written into it
+            left.close();
+            if (situation == QLatin1String("unreadable-old")) {
+                QVERIFY(left.open(QIODevice::ReadWrite));
+                QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+            }
+        } else if (situation == QLatin1String("folder-is-file")) {
+            QFile file(QDir(root.path()).filePath(QStringLiteral("plain")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            path = QDir(file.fileName()).filePath(QStringLiteral("KeldroReminder.lock"));
+        } else if (situation == QLatin1String("folder-missing")) {
+            path = QDir(root.path()).filePath(QStringLiteral("gone/KeldroReminder.lock"));
+        }
+
+        shell::SingleInstance instance(path);
+        QCOMPARE(int(instance.acquire()), outcome);
+        QCOMPARE(instance.isHeld(), outcome == int(shell::SingleInstance::Outcome::Acquired));
+        if (outcome == int(shell::SingleInstance::Outcome::Failed))
+            QVERIFY2(instance.problem().contains(QDir::toNativeSeparators(path)),
+                     qPrintable(instance.problem()));
+        else
+            QVERIFY(instance.problem().isEmpty());
+    }
+
+    void programWithoutALockSaysWhyAndDoesNotStart()
+    {
+        // No runtime folder, and the program's folder in the cache folder open to every user.
+        QTemporaryDir cache;
+        QVERIFY(cache.isValid());
+        const QString programFolder = QDir(cache.path()).filePath(QStringLiteral("KeldroReminder"));
+        QVERIFY(QDir().mkpath(programFolder));
+        ::chmod(QFile::encodeName(programFolder).constData(), 0777);
+        const EnvironmentChange change{{"XDG_RUNTIME_DIR", QString()}, {"XDG_CACHE_HOME", cache.path()}};
+
+        QString message;
+        QString picture;
+        const auto watch = whenShown<dialogs::frmMsgBox>([&](dialogs::frmMsgBox* box) {
+            message = box->message();
+            picture = box->shownPicture();
+            QTest::keyClick(box->okButton(), Qt::Key_Return);
+        });
+        const int code = shell::runProgram(*qApp);
+        QCOMPARE(code, 1);
+        QVERIFY2(message.startsWith(shell::SingleInstance::cannotLockMessage(QString()).trimmed()),
+                 qPrintable(message));
+        QVERIFY2(message.contains(programFolder), qPrintable(message));
+        QVERIFY(!message.contains(shell::SingleInstance::anotherInstanceMessage()));
+        QCOMPARE(picture, dialogs::frmMsgBox::kErrorPicture);
+        QVERIFY(!settingExists(QStringLiteral("ReminderHwnd")));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<frmReminders*>(widget), "no main window was made");
+        // Nothing was put into the folder others may write to.
+        QCOMPARE(QDir(programFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     void lockRules()

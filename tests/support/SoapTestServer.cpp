@@ -16,9 +16,12 @@
 namespace testsupport {
 namespace {
 
-QByteArray httpAnswer(int status, const char* reason, const QByteArray& body, bool withLength = true)
+QByteArray httpAnswer(int status, const char* reason, const QByteArray& body, bool withLength = true,
+                      const QList<std::pair<QByteArray, QByteArray>>& headers = {})
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    for (const auto& [name, value] : headers)
+        head += name + ": " + value + "\r\n";
     if (!body.isEmpty() || withLength)
         head += "Content-Type: text/xml; charset=utf-8\r\n";
     if (withLength)
@@ -330,7 +333,8 @@ void SoapTestServer::respond(QTcpSocket* socket, const Request& request)
     if (page) {
         if (page->silent)
             return; // the connection stays open and silent
-        socket->write(httpAnswer(page->status, page->status == 200 ? "OK" : "Error", page->body));
+        socket->write(
+            httpAnswer(page->status, page->status == 200 ? "OK" : "Error", page->body, true, page->headers));
         socket->disconnectFromHost();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QSslKey>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QSslServer;
 class QTcpSocket;
@@ -62,7 +63,8 @@ public:
     {
         int status = 200;
         QByteArray body;
-        bool silent = false; // reads the request and never answers
+        bool silent = false;                                   // reads the request and never answers
+        QList<std::pair<QByteArray, QByteArray>> headers = {}; // sent besides the usual ones
     };
 
     struct Request

@@ -16,6 +16,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QUrl>
 
 using views::DetailsText::build;
 
@@ -43,6 +47,40 @@ QStringList nodeTexts(const views::ReminderNodes& nodes)
     return texts;
 }
 
+// A rich-text document that notes the pictures and files it is asked for instead of reading them.
+class RecordingDocument : public QTextDocument
+{
+public:
+    QList<QUrl> asked;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        Q_UNUSED(type);
+        asked << name;
+        return {};
+    }
+};
+
+// What a tool tip shows, read as Qt's tool tip reads it: as rich text when it looks like markup.
+// `asked` receives every resource that rich text would fetch.
+// `lines` receives the number of lines it takes at a narrow width.
+QString shownAsToolTip(const QString& tip, QList<QUrl>& asked, int& lines)
+{
+    asked.clear();
+    lines = 0;
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    RecordingDocument document;
+    document.setHtml(tip);
+    document.setTextWidth(120);
+    document.size(); // laid out, as on screen: pictures are fetched now
+    asked = document.asked;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    return document.toPlainText();
+}
+
 } // namespace
 
 class TestViews : public QObject
@@ -53,6 +91,8 @@ private slots:
     void detailsText_data();
     void detailsText();
     void detailsPaneKeepsTheTextExactly();
+    void hostileTextsShowAsPlainText_data();
+    void hostileTextsShowAsPlainText();
     void treeModelKeysIgnoreLetterCase();
     void treeModelResetFromCollection();
     void treeModelSetAndRemoveKeepTheIndex();
@@ -169,6 +209,58 @@ void TestViews::detailsPaneKeepsTheTextExactly()
     // A later text goes straight to the view.
     pane.setText(QStringLiteral("One\r\nTwo"));
     QCOMPARE(pane.view()->toPlainText(), QStringLiteral("One\nTwo"));
+}
+
+void TestViews::hostileTextsShowAsPlainText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a picture of an endless file") << "<img src=\"/dev/zero\">Dentist";
+    QTest::newRow("a picture after text") << "Dentist <img src=\"/tmp/keldro-none.png\">";
+    QTest::newRow("bold") << "<b>Bold</b> move";
+    QTest::newRow("a link") << "<a href=\"file:///etc/passwd\">Open me</a>";
+    QTest::newRow("a document type") << "<!DOCTYPE html><p>Rent</p>";
+    QTest::newRow("an ampersand") << "Tom & Jerry";
+    QTest::newRow("an escaped less-than") << "a &lt; b";
+    QTest::newRow("a tag-like word") << "<3 Mum's birthday>";
+    QTest::newRow("two lines") << "Call\n<i>now</i>";
+    QTest::newRow("runs of spaces") << "  Pay   the <u>rent</u>  ";
+    QTest::newRow("a long name") << QStringLiteral("<img src=\"/dev/zero\"> and more words ").repeated(8);
+    QTest::newRow("plain") << "Dentist";
+}
+
+void TestViews::hostileTextsShowAsPlainText()
+{
+    QFETCH(QString, name);
+    const store::Alarm alarm(name, QStringLiteral("<b>Message</b> & more"), "1", "03-5-2027 9:30 AM",
+                             QStringLiteral("<img src=\"x\">.mp3:x;"));
+
+    // The tree: the node's text and its tool tip read exactly as the name.
+    const std::unique_ptr<store::ReminderBook> book = bookOf({name});
+    views::ReminderNodes nodes(*book);
+    views::ReminderTree tree(nodes);
+    const QModelIndex node = tree.model()->index(0, 0);
+    QCOMPARE(node.data(Qt::DisplayRole).toString(), name);
+    QList<QUrl> asked;
+    int lines = 0;
+    QCOMPARE(shownAsToolTip(node.data(Qt::ToolTipRole).toString(), asked, lines), name);
+    QVERIFY2(asked.isEmpty(),
+             qPrintable(QStringLiteral("the tool tip fetches %1").arg(asked.value(0).toString())));
+    // A name of ordinary length keeps to its own lines; a long one wraps.
+    const int ownLines = int(name.count(QLatin1Char('\n'))) + 1;
+    if (name.size() <= 100)
+        QCOMPARE(lines, ownLines);
+    else
+        QVERIFY(lines > ownLines);
+
+    // The details pane: the whole text, tags and all, as written.
+    views::DetailsPane pane;
+    pane.resize(215, 283);
+    pane.setText(build(alarm));
+    pane.show();
+    QTRY_VERIFY(pane.view());
+    QString expected = build(alarm);
+    expected.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QCOMPARE(pane.view()->toPlainText(), expected);
 }
 
 void TestViews::treeModelKeysIgnoreLetterCase()
@@ -311,7 +403,9 @@ void TestViews::nodesFollowTheBook_data()
     QTest::newRow("another one removed") << 3 << QStringList{"Gym", "Rent"} << "Gym";
     QTest::newRow("the selected one removed") << 4 << QStringList{"Dentist", "Rent"} << "";
     QTest::newRow("replaced under its name") << 5 << QStringList{"Dentist", "GYM", "Rent"} << "GYM";
-    QTest::newRow("the file read again") << 6 << QStringList{"Walk", "Gym"} << "";
+    // A reload keeps the selected reminder selected while the file still holds it.
+    QTest::newRow("the file read again") << 6 << QStringList{"Walk", "Gym"} << "Gym";
+    QTest::newRow("the file read again without it") << 7 << QStringList{"Walk", "Rent"} << "";
 }
 
 void TestViews::nodesFollowTheBook()
@@ -351,9 +445,11 @@ void TestViews::nodesFollowTheBook()
         book->addOrReplace(store::Alarm("GYM", "Swim instead", "4", "03-1-2026 9:00 AM", ""));
         break;
     default: {
+        const std::shared_ptr<const store::Alarm> kept =
+            change == 6 ? book->find(gym) : book->find(book->idOfName("Rent"));
         store::Alarms written;
         written.Add(walk, store::reminderKey("Walk"));
-        written.Add(*book->find(gym), store::reminderKey("Gym"));
+        written.Add(*kept, store::reminderKey(kept->AlarmName()));
         QVERIFY(store::RemindersFile(book->path()).save(written));
         book->reload();
         break;

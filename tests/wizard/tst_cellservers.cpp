@@ -89,6 +89,18 @@ private slots:
         QTest::newRow("ISO-8859-1 names")
             << document(provider("T\xe9l\xe9 Mobile", "sms.example"))
             << QStringList{QStringLiteral("T\u00e9l\u00e9 Mobile")} << QStringList{"sms.example"};
+        QTest::newRow("laid out over several lines")
+            << document("\n    <Server>\n      <ServerName>\n        Verizon\n      </ServerName>\n"
+                        "      <ServerAddress>\n        vtext.com\n      </ServerAddress>\n    </Server>\n")
+            << QStringList{"Verizon"} << QStringList{"vtext.com"};
+        QTest::newRow("a name over two lines is listed on one")
+            << document(provider("Metro by\n\t   T-Mobile ", " mymetropcs.com\r\n"))
+            << QStringList{"Metro by T-Mobile"} << QStringList{"mymetropcs.com"};
+        QTest::newRow("a provider whose address cannot follow @, or without a name, is left out")
+            << document(provider("Two", "a.example;b.example") + provider("At", "x@y.example") +
+                        provider("Spaced", "a b.example") + provider("Blank", " \n ") +
+                        provider("  ", "nameless.example") + provider("Ting", "message.ting.com"))
+            << QStringList{"Ting"} << QStringList{"message.ting.com"};
         QTest::newRow("no Servers element")
             << QByteArray("<Keldro><Other/></Keldro>") << QStringList{} << QStringList{};
         QTest::newRow("an entity of a document type is not expanded")

@@ -4,6 +4,7 @@
 #include "app/remote/ServiceSettings.h"
 #include "app/scheduler/MediaPlayer.h"
 #include "app/settings/Settings.h"
+#include "app/store/NotifyList.h"
 #include "app/wizard/AlarmTimeText.h"
 #include "app/wizard/RecentList.h"
 #include "app/wizard/ScheduleText.h"
@@ -19,8 +20,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -28,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 Q_DECLARE_METATYPE(store::Alarm)
 
@@ -52,6 +56,8 @@ struct Messages
             auto* box = qobject_cast<dialogs::frmMsgBox*>(QApplication::activeModalWidget());
             if (box && box->isVisible()) {
                 texts << box->message();
+                if (box->messageLabel()->textFormat() != Qt::PlainText)
+                    texts << QStringLiteral("(shown as markup)");
                 pictures << box->shownPicture();
                 box->okButton()->performClick();
             }
@@ -79,6 +85,53 @@ QWidget* controlNamed(frmWizard& w, const QString& name)
 
 const QDate kMay7(2007, 5, 7);
 
+// The text a button shows for its caption: "&&" shows "&", and an "&" before a letter marks that
+// letter as the access key, showing only the letter.
+QString shownCaption(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
+// Every place in the window where a text could be taken as markup or as an access key.
+QStringList notPlain(QWidget* window)
+{
+    QStringList found;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->textFormat() != Qt::PlainText)
+            found << "label " + name + ": " + label->text();
+        if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget)) {
+            const QString caption = static_cast<QAbstractButton*>(widget)->text();
+            if (!QKeySequence::mnemonic(caption).isEmpty())
+                found << "access key in " + name + ": " + caption;
+        }
+        if (Qt::mightBeRichText(widget->toolTip()))
+            found << "tool tip of " + name + ": " + widget->toolTip();
+        if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < list->count(); ++i) {
+                const QString tip = list->itemData(i, Qt::ToolTipRole).toString();
+                if (Qt::mightBeRichText(tip))
+                    found << "tool tip of " + name + " item: " + tip;
+            }
+        }
+    }
+    return found;
+}
+
+// The program's working folder for the life of the object.
+struct WorkingFolder
+{
+    QString previous = QDir::currentPath();
+    explicit WorkingFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+};
+
 } // namespace
 
 class TestWizard : public QObject
@@ -88,6 +141,9 @@ class TestWizard : public QObject
     QTemporaryDir m_folder;
     QString m_mp3; // an existing MP3 file
     QString m_otherMp3;
+    QString m_atMp3;           // an existing MP3 file in a folder whose name holds "@"
+    QString m_damagedServices; // a provider list that cannot be read
+    QString m_separatorMp3;    // an existing MP3 file whose name holds ";"
 
     std::unique_ptr<frmWizard> makeWizard(const QString& services = QString())
     {
@@ -109,6 +165,45 @@ class TestWizard : public QObject
 
     int serviceIndex(frmWizard& w, const QString& name) { return w.serviceList()->findText(name); }
 
+    // The test's files in place of "<mp3>", "<other>" and "<at>".
+    QString withFiles(QString text) const
+    {
+        return text.replace("<mp3>", m_mp3).replace("<other>", m_otherMp3).replace("<at>", m_atMp3);
+    }
+
+    // The provider list a row names: the shipped one, none at all, or one that cannot be read.
+    QString servicesNamed(const QString& services) const
+    {
+        if (services == "missing")
+            return m_folder.filePath("no-such-services.xml");
+        if (services == "damaged")
+            return m_damagedServices;
+        return QStringLiteral(KELDRO_SHIPPED_SERVICES);
+    }
+
+    // A wizard as the edit command opens it: loaded (a provider list that cannot be read is
+    // answered), then filled from the stored reminder.
+    std::unique_ptr<frmWizard> editWizard(const store::Alarm& stored, const QString& services)
+    {
+        auto unreadable = whenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
+        auto w = std::make_unique<frmWizard>(nullptr, servicesNamed(services));
+        w->fillFrom(stored);
+        return w;
+    }
+
+    // What the last page shows: each ticked option with its text ("sms" as number@provider name).
+    static QString optionsShown(frmWizard& w)
+    {
+        QStringList shown;
+        if (w.mp3Check()->isChecked())
+            shown << "mp3=" + w.mp3List()->currentText();
+        if (w.emailCheck()->isChecked())
+            shown << "email=" + w.emailList()->currentText();
+        if (w.smsCheck()->isChecked())
+            shown << "sms=" + w.cellBox()->text() + '@' + w.serviceList()->currentText();
+        return shown.join('|');
+    }
+
 private slots:
     void initTestCase()
     {
@@ -117,6 +212,15 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(KELDRO_TEST_BELL), m_mp3));
         m_otherMp3 = m_folder.filePath(QStringLiteral("chime.mp3"));
         QVERIFY(QFile::copy(QStringLiteral(KELDRO_TEST_BELL), m_otherMp3));
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("Artist @ Venue")));
+        m_atMp3 = m_folder.filePath(QStringLiteral("Artist @ Venue/track.mp3"));
+        QVERIFY(QFile::copy(QStringLiteral(KELDRO_TEST_BELL), m_atMp3));
+        m_separatorMp3 = m_folder.filePath(QStringLiteral("one;two.mp3"));
+        QVERIFY(QFile::copy(QStringLiteral(KELDRO_TEST_BELL), m_separatorMp3));
+        m_damagedServices = m_folder.filePath(QStringLiteral("damaged-services.xml"));
+        QFile damaged(m_damagedServices);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("<Keldro><Servers><Server><ServerName>Verizon</ServerName><ServerAddress>vte");
         settings::setErrorReporter([](const QString& text) { QFAIL(qPrintable(text)); });
     }
 
@@ -307,6 +411,185 @@ private slots:
         QCOMPARE(w->oneTimeOption()->text(), QStringLiteral("One time reminder"));
     }
 
+    void timeReadOnLeavingTheField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("half");      // chosen before typing: 0 AM, 1 PM
+        QTest::addColumn<QString>("leave"); // by Tab, Next or Back
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("stored"); // the time part of AlarmTime; empty: refused
+        QTest::newRow("24-hour evening with AM chosen") << "21:30" << 0 << "tab"
+                                                        << "Every day at 9:30 PM"
+                                                        << "9:30 PM";
+        QTest::newRow("midnight hour with PM chosen") << "00:30" << 1 << "next"
+                                                      << "Every day at 12:30 AM"
+                                                      << "12:30 AM";
+        QTest::newRow("13:30 with AM chosen, leaving backwards") << "13:30" << 0 << "back"
+                                                                 << "Every day at 1:30 PM"
+                                                                 << "1:30 PM";
+        QTest::newRow("an hour from 1 to 12 follows the list") << "9:30" << 1 << "tab"
+                                                               << "Every day at 9:30 PM"
+                                                               << "9:30 PM";
+        QTest::newRow("noon hour with AM chosen stays AM") << "12:30" << 0 << "tab"
+                                                           << "Every day at 12:30 AM"
+                                                           << "12:30 AM";
+        QTest::newRow("leading zero") << "07:05" << 1 << "next"
+                                      << "Every day at 7:05 PM"
+                                      << "7:05 PM";
+        QTest::newRow("a time that cannot be read stays as typed") << "930" << 0 << "tab"
+                                                                   << "Every day at 930 AM"
+                                                                   << "";
+    }
+
+    void timeReadOnLeavingTheField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, half);
+        QFETCH(QString, leave);
+        QFETCH(QString, caption);
+        QFETCH(QString, stored);
+        auto w = makeWizard();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->nameBox()->setText("Dentist");
+        w->messageBox()->setPlainText("Call");
+        w->cmdNext_Click();
+        w->calendar()->setSelectedDate(kMay7);
+        w->halfList()->setCurrentIndex(half);
+        w->timeBox()->setFocus(Qt::OtherFocusReason);
+        QVERIFY(w->timeBox()->hasFocus());
+        w->timeBox()->selectAll();
+        QTest::keyClicks(w->timeBox(), typed);
+        // While typing, the caption shows the text as it stands.
+        QCOMPARE(w->dailyOption()->text(), "Every day at " + typed + ' ' + w->halfList()->currentText());
+        if (leave == "tab") {
+            QTest::keyClick(w->timeBox(), Qt::Key_Tab);
+            QVERIFY(!w->timeBox()->hasFocus());
+        } else if (leave == "next") {
+            w->cmdNext_Click();
+            w->cmdBack_Click();
+        } else {
+            w->cmdBack_Click();
+            w->cmdNext_Click();
+        }
+        QCOMPARE(w->currentPage(), 1);
+        QCOMPARE(w->dailyOption()->text(), caption);
+        QCOMPARE(w->timeBox()->text() + ' ' + w->halfList()->currentText(),
+                 caption.mid(QStringLiteral("Every day at ").size()));
+        // Finish stores what the page showed.
+        Messages messages;
+        w->cmdNext_Click();
+        w->cmdNext_Click();
+        if (stored.isEmpty()) {
+            QCOMPARE(messages.texts, QStringList{AlarmTimeText::kUnreadableTime});
+            QVERIFY(!w->result());
+            return;
+        }
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmTime(), "05-7-2007 " + stored);
+    }
+
+    void dataShownAsPlainText_data()
+    {
+        QTest::addColumn<QString>("source"); // where the text comes from
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("control"); // the control that shows it, "#n" for a list's entry n
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("time of a stored reminder") << "storedTime"
+                                                   << "9&30"
+                                                   << "optDaily"
+                                                   << "Every day at 9&30 AM";
+        QTest::newRow("time typed") << "typedTime"
+                                    << "7&45"
+                                    << "optDaily"
+                                    << "Every day at 7&45 AM";
+        QTest::newRow("time that looks like markup") << "typedTime"
+                                                     << "<b>7</b>:45"
+                                                     << "optDaily"
+                                                     << "Every day at <b>7</b>:45 AM";
+        QTest::newRow("name of a stored reminder") << "storedName"
+                                                   << "<b>Gym</b> & <img src=\"x.png\">"
+                                                   << "txtReminderName"
+                                                   << "<b>Gym</b> & <img src=\"x.png\">";
+        QTest::newRow("name in a message") << "refusal"
+                                           << "<b>Gym</b> &amp; Co"
+                                           << "frmMsgBox"
+                                           << "taken: <b>Gym</b> &amp; Co|taken: <b>Gym</b> &amp; Co";
+        QTest::newRow("address of a stored reminder") << "storedNotify"
+                                                      << "<i>me</i>&you@example.com"
+                                                      << "cboEmail"
+                                                      << "<i>me</i>&you@example.com";
+        QTest::newRow("provider name") << "provider"
+                                       << "<b>AT&T</b> & Co"
+                                       << "cboService#0"
+                                       << "<b>AT&T</b> & Co";
+        QTest::newRow("recent e-mail address") << "recentEmails"
+                                               << "<i>me</i>@example.com"
+                                               << "cboEmail#0"
+                                               << "<i>me</i>@example.com";
+        QTest::newRow("recent MP3 file") << "recentMp3s"
+                                         << "/music/<b>Rock</b> & Roll.mp3"
+                                         << "cboMP3#1"
+                                         << "/music/<b>Rock</b> & Roll.mp3";
+    }
+
+    void dataShownAsPlainText()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QFETCH(QString, control);
+        QFETCH(QString, shown);
+        QString services = QStringLiteral(KELDRO_SHIPPED_SERVICES);
+        if (source == "provider") {
+            services = m_folder.filePath("markup-services.xml");
+            QFile file(services);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("<Keldro><Servers><S><ServerName>" + text.toHtmlEscaped().toUtf8() +
+                       "</ServerName><ServerAddress>sms.example</ServerAddress></S></Servers></Keldro>");
+        }
+        if (source == "recentEmails")
+            settings::SaveSetting("LastEmails", text + ';');
+        if (source == "recentMp3s")
+            settings::SaveSetting("LastMP3s", text + ';');
+        store::Alarm stored("Gym", "Leg day", "2", "03-9-2026 9:30 AM", "");
+        if (source == "storedTime")
+            stored.setAlarmTime("03-9-2026 " + text + " AM");
+        if (source == "storedName" || source == "refusal")
+            stored.setAlarmName(text);
+        if (source == "storedNotify")
+            stored.setAlarmNotify(text + ';');
+        auto w = std::make_unique<frmWizard>(nullptr, services);
+        w->fillFrom(stored);
+        if (source == "typedTime")
+            w->timeBox()->setText(text);
+        if (source == "refusal")
+            w->setNameCheck([](const QString& name) { return "taken: " + name; });
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        Messages messages;
+        // Every page on screen once.
+        for (int page = 0; page < 2; ++page) {
+            w->cmdNext_Click();
+            QVERIFY(w->currentPage() > page || !messages.texts.isEmpty());
+            QCOMPARE(notPlain(w.get()), QStringList{});
+        }
+
+        QString actual;
+        const QString name = control.section('#', 0, 0);
+        if (name == "frmMsgBox") {
+            actual = messages.texts.join('|');
+        } else if (auto* button = w->findChild<QAbstractButton*>(name)) {
+            actual = shownCaption(button->text());
+        } else if (auto* box = w->findChild<QLineEdit*>(name)) {
+            actual = box->text();
+        } else if (auto* list = w->findChild<QComboBox*>(name)) {
+            actual =
+                control.contains('#') ? list->itemText(control.section('#', 1).toInt()) : list->currentText();
+        }
+        QCOMPARE(actual, shown);
+    }
+
     void recentLists_data()
     {
         QTest::addColumn<QStringList>("entries");
@@ -434,6 +717,14 @@ private slots:
             << "Dentist"
             << "m"
             << "mp3:/no/such/file.mp3" << frmWizard::kNeedMp3 << "cboMP3" << 2;
+        QTest::newRow("MP3 whose path holds the list's separator")
+            << "Dentist"
+            << "m"
+            << "mp3:" + m_separatorMp3 << frmWizard::kMp3HoldsSeparator << "cboMP3" << 2;
+        QTest::newRow("e-mail holding the list's separator")
+            << "Dentist"
+            << "m"
+            << "email:me@example.com;you@example.com" << frmWizard::kEmailHoldsSeparator << "cboEmail" << 2;
         QTest::newRow("e-mail left at its prompt") << "Dentist"
                                                    << "m"
                                                    << "email" << frmWizard::kNeedEmail << "cboEmail" << 2;
@@ -596,6 +887,47 @@ private slots:
         QCOMPARE(setting("LastService"),
                  chosen.contains("sms") ? QString::number(serviceIndex(*w, "Verizon")) : QString());
         QCOMPARE(setting("LastCell"), chosen.contains("sms") ? QStringLiteral("5551234") : QString());
+    }
+
+    void mp3PathsStoredWhole_data()
+    {
+        QTest::addColumn<QString>("typed"); // read from the test's folder as working folder
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("absolute") << "<mp3>"
+                                  << "<mp3>";
+        QTest::newRow("file name only") << "bell.mp3"
+                                        << "<mp3>";
+        QTest::newRow("from the current folder") << "./chime.mp3"
+                                                 << "<other>";
+        QTest::newRow("in a folder whose name holds @") << "Artist @ Venue/track.mp3"
+                                                        << "<at>";
+    }
+
+    void mp3PathsStoredWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const WorkingFolder working(m_folder.path());
+        QCOMPARE(QDir::currentPath(), m_folder.path());
+        auto w = makeWizard();
+        w->mp3Check()->setChecked(true);
+        w->mp3List()->setEditText(withFiles(typed));
+        w->emailCheck()->setChecked(true);
+        w->emailList()->setEditText("me@example.com");
+        Messages messages;
+        toLastPage(*w);
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        const QString notify = w->result()->AlarmNotify();
+        QCOMPARE(notify, withFiles(stored) + ";me@example.com;");
+        // Read back, the first entry is the sound file and the second the address.
+        const QStringList entries = store::NotifyList::entries(notify);
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(store::NotifyList::isSoundFile(entries[0]));
+        QVERIFY(!store::NotifyList::isSoundFile(entries[1]));
+        QCOMPARE(setting("LastMP3s"), withFiles(stored) + ';');
+        QCOMPARE(setting("LastEmails"), QStringLiteral("me@example.com;"));
     }
 
     void recentEntriesRestored_data()
@@ -868,6 +1200,164 @@ private slots:
         QCOMPARE(messages.texts, QStringList{});
         QVERIFY(w->result());
         QCOMPARE(*w->result(), stored);
+    }
+
+    void editThenFinishGivesBackTheList_data()
+    {
+        QTest::addColumn<QString>("notify"); // "<mp3>", "<other>", "<at>": the test's MP3 files
+        QTest::addColumn<QString>("services");
+        QTest::addColumn<QString>("shown");
+        const QString shipped = "shipped";
+        QTest::newRow("every option placed") << "<mp3>;me@example.com;5551234@vtext.com;" << shipped
+                                             << "mp3=<mp3>|email=me@example.com|sms=5551234@Verizon";
+        QTest::newRow("e-mail, then SMS at a gateway the list no longer holds")
+            << "me@example.com;5551234@gone.example.com;" << shipped << "email=me@example.com";
+        QTest::newRow("SMS at a gateway not listed, then an address not among the recent ones")
+            << "5551234@gone.example.com;friend@example.org;" << shipped << "email=friend@example.org";
+        QTest::newRow("SMS at a gateway not listed, alone") << "5551234@gone.example.com;" << shipped << "";
+        QTest::newRow("no provider list") << "me@example.com;5551234@vtext.com;"
+                                          << "missing"
+                                          << "email=me@example.com";
+        QTest::newRow("damaged provider list") << "5551234@vtext.com;me@example.com;"
+                                               << "damaged"
+                                               << "email=me@example.com";
+        QTest::newRow("sound file whose path holds @")
+            << "<at>;me@example.com;" << shipped << "mp3=<at>|email=me@example.com";
+        QTest::newRow("sound file whose path holds @, alone") << "<at>;" << shipped << "mp3=<at>";
+        QTest::newRow("two sound files") << "<mp3>;<other>;" << shipped << "mp3=<mp3>";
+        QTest::newRow("two e-mail addresses")
+            << "friend@example.org;me@example.com;" << shipped << "email=me@example.com";
+        QTest::newRow("two SMS destinations at listed gateways")
+            << "5551234@vtext.com;5559876@txt.att.net;" << shipped << "sms=5551234@Verizon";
+        QTest::newRow("an order of its own") << "5551234@vtext.com;me@example.com;<mp3>;" << shipped
+                                             << "mp3=<mp3>|email=me@example.com|sms=5551234@Verizon";
+        QTest::newRow("a number longer than the number box takes")
+            << QString(40, '5') + "@vtext.com;" << shipped << "";
+        QTest::newRow("a name at a provider's gateway is an e-mail address")
+            << "john@vtext.com;" << shipped << "email=john@vtext.com";
+        QTest::newRow("an entry that is neither sound nor address")
+            << "bell.mp3;me@example.com;" << shipped << "email=me@example.com";
+        QTest::newRow("nothing") << "" << shipped << "";
+        QTest::newRow("sound file that is no longer there")
+            << "/no/such/folder/bell.mp3;me@example.com;" << shipped
+            << "mp3=/no/such/folder/bell.mp3|email=me@example.com";
+        QTest::newRow("sound file of another system")
+            << "C:\\Sounds\\bell.mp3;" << shipped << "mp3=C:\\Sounds\\bell.mp3";
+    }
+
+    void editThenFinishGivesBackTheList()
+    {
+        QFETCH(QString, notify);
+        QFETCH(QString, services);
+        QFETCH(QString, shown);
+        settings::SaveSetting("LastEmails", "me@example.com;");
+        const store::Alarm stored("Gym", "Leg day", "3", "03-9-2026 6:15 PM", withFiles(notify));
+        auto w = editWizard(stored, services);
+        QCOMPARE(optionsShown(*w), withFiles(shown));
+        Messages messages;
+        toLastPage(*w, stored.AlarmName(), stored.AlarmDescription());
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmNotify(), stored.AlarmNotify());
+        // The recent e-mail list holds addresses only.
+        for (const QString& recent : wizard::RecentList::restore(setting("LastEmails")))
+            QVERIFY2(!store::NotifyList::isSoundFile(recent), qPrintable(recent));
+    }
+
+    void editThenChangeTheOptions_data()
+    {
+        QTest::addColumn<QString>("notify");
+        QTest::addColumn<QString>("change"); // options ticked (+) or unticked (-)
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("an option chosen anew follows the kept entries")
+            << "me@example.com;5551234@gone.example.com;"
+            << "+mp3"
+            << "me@example.com;5551234@gone.example.com;<mp3>;";
+        QTest::newRow("an option unticked takes its entry away, the kept one stays")
+            << "me@example.com;5551234@gone.example.com;"
+            << "-email"
+            << "5551234@gone.example.com;";
+        QTest::newRow("a changed option keeps its place") << "5551234@vtext.com;<mp3>;"
+                                                          << "+email|-sms"
+                                                          << "<mp3>;me@example.com;";
+        QTest::newRow("a new reminder's order") << ""
+                                                << "+sms|+email|+mp3"
+                                                << "<mp3>;me@example.com;5551234@vtext.com;";
+    }
+
+    void editThenChangeTheOptions()
+    {
+        QFETCH(QString, notify);
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        settings::SaveSetting("LastEmails", "me@example.com;");
+        auto w = editWizard(store::Alarm("Gym", "Leg day", "2", "03-9-2026 6:15 PM", withFiles(notify)),
+                            "shipped");
+        for (const QString& step : change.split('|')) {
+            const bool on = step.startsWith('+');
+            const QString option = step.mid(1);
+            if (option == "mp3") {
+                w->mp3Check()->setChecked(on);
+                w->mp3List()->setEditText(m_mp3);
+            } else if (option == "email") {
+                w->emailCheck()->setChecked(on);
+                w->emailList()->setEditText("me@example.com");
+            } else if (option == "sms") {
+                w->smsCheck()->setChecked(on);
+                w->serviceList()->setCurrentIndex(serviceIndex(*w, "Verizon"));
+                w->cellBox()->setText("5551234");
+            }
+        }
+        Messages messages;
+        toLastPage(*w);
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmNotify(), withFiles(expected));
+    }
+
+    void sharedGatewayPrefersTheLastProvider_data()
+    {
+        QTest::addColumn<QString>("lastUsed"); // the provider used last; empty: none
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("the last one shares the gateway") << "Gamma"
+                                                         << "Gamma";
+        QTest::newRow("the last one is the first with the gateway") << "Beta"
+                                                                    << "Beta";
+        QTest::newRow("the last one has another gateway") << "Alpha"
+                                                          << "Beta";
+        QTest::newRow("none used yet") << ""
+                                       << "Beta";
+    }
+
+    void sharedGatewayPrefersTheLastProvider()
+    {
+        QFETCH(QString, lastUsed);
+        QFETCH(QString, selected);
+        const QString services = m_folder.filePath("shared-gateway.xml");
+        QFile file(services);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<Keldro><Servers>"
+                   "<S><ServerName>Alpha</ServerName><ServerAddress>alpha.example</ServerAddress></S>"
+                   "<S><ServerName>Beta</ServerName><ServerAddress>shared.example</ServerAddress></S>"
+                   "<S><ServerName>Gamma</ServerName><ServerAddress>shared.example</ServerAddress></S>"
+                   "</Servers></Keldro>");
+        file.close();
+        const QStringList names = {"Alpha", "Beta", "Gamma"};
+        if (!lastUsed.isEmpty())
+            settings::SaveSetting("LastService", QString::number(names.indexOf(lastUsed)));
+        const store::Alarm stored("Pills", "Take them", "2", "03-9-2026 8:00 AM", "5551234@shared.example;");
+        auto w = std::make_unique<frmWizard>(nullptr, services);
+        w->fillFrom(stored);
+        QCOMPARE(w->serviceList()->currentText(), selected);
+        Messages messages;
+        toLastPage(*w, stored.AlarmName(), stored.AlarmDescription());
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmNotify(), stored.AlarmNotify());
+        QCOMPARE(setting("LastService"), QString::number(names.indexOf(selected)));
     }
 
     void cancelGivesNothing()
