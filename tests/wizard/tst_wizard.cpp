@@ -1202,6 +1202,80 @@ private slots:
         QCOMPARE(*w->result(), stored);
     }
 
+    // A time the clock reads is due in the same minute after an edit finished without a change,
+    // written as the wizard writes it.
+    void editThenFinishKeepsTheMinute_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("as written") << "1"
+                                    << "03-9-2026 6:15 PM"
+                                    << "03-9-2026 6:15 PM";
+        QTest::newRow("lower-case am") << "2"
+                                       << "03-9-2026 6:15 am"
+                                       << "03-9-2026 6:15 AM";
+        QTest::newRow("lower-case am after midnight") << "3"
+                                                      << "03-9-2026 12:05 am"
+                                                      << "03-9-2026 12:05 AM";
+        QTest::newRow("lower-case pm") << "4"
+                                       << "03-9-2026 6:15 pm"
+                                       << "03-9-2026 6:15 PM";
+        QTest::newRow("seconds") << "2"
+                                 << "03-9-2026 6:15:30 AM"
+                                 << "03-9-2026 6:15 AM";
+        QTest::newRow("spaces around") << "3"
+                                       << "  03-9-2026 6:15 AM "
+                                       << "03-9-2026 6:15 AM";
+        QTest::newRow("no space before the half") << "4"
+                                                  << "03-9-2026 6:15AM"
+                                                  << "03-9-2026 6:15 AM";
+        QTest::newRow("leading zeros and slashes") << "2"
+                                                   << "03/09/2026 06:15 AM"
+                                                   << "03-9-2026 6:15 AM";
+    }
+
+    void editThenFinishKeepsTheMinute()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        auto w = makeWizard();
+        w->fillFrom(store::Alarm("Gym", "Leg day", type, stored, ""));
+        Messages messages;
+        toLastPage(*w, "Gym", "Leg day");
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmType(), type);
+        QCOMPARE(w->result()->AlarmTime(), written);
+    }
+
+    // Every date the calendar offers makes a time text the clock can read: its year has four digits.
+    void calendarOffersOnlyDatesATimeTextHolds_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("first") << true << "01-1-0001 9:30 AM";
+        QTest::newRow("last") << false << "12-31-9999 9:30 AM";
+    }
+
+    void calendarOffersOnlyDatesATimeTextHolds()
+    {
+        QFETCH(bool, first);
+        QFETCH(QString, written);
+        auto w = makeWizard();
+        w->findChild<QRadioButton*>("optDaily")->setChecked(true);
+        QCalendarWidget* calendar = w->calendar();
+        calendar->setSelectedDate(first ? calendar->minimumDate() : calendar->maximumDate());
+        Messages messages;
+        toLastPage(*w);
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmTime(), written);
+    }
+
     void editThenFinishGivesBackTheList_data()
     {
         QTest::addColumn<QString>("notify"); // "<mp3>", "<other>", "<at>": the test's MP3 files
