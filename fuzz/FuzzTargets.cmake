@@ -17,6 +17,6 @@ keldro_fuzz_target(wsdl LIBS keldro_remote pugixml::pugixml)
 keldro_fuzz_target(soap_answer LIBS keldro_remote pugixml::pugixml)
 keldro_fuzz_target(cell_services LIBS keldro_remote)
 # The wizard's library brings the whole user interface; the reader alone is enough here.
-keldro_fuzz_target(wizard_time SOURCES app/wizard/AlarmTimeText.cpp LIBS Qt6::Core)
+keldro_fuzz_target(wizard_time SOURCES app/wizard/AlarmTimeText.cpp LIBS keldro_store)
 keldro_fuzz_target(update_feed SOURCES app/menu/FeedDocument.cpp LIBS keldro_remote pugixml::pugixml)
-keldro_fuzz_target(calendar_import LIBS keldro_calendar keldro_scheduler)
+keldro_fuzz_target(calendar_import LIBS keldro_calendar)

@@ -2,6 +2,7 @@
 
 #include "app/scheduler/WallClock.h"
 #include "app/store/AllAlarms.h"
+#include "app/store/TimeText.h"
 
 #include <QMetaMethod>
 #include <algorithm>
@@ -274,13 +275,10 @@ void ReminderClock::evaluate(const LocalZone::Minute& tickMinute, std::optional<
 QString ReminderClock::clockLabelText(const QDateTime& now, const QLocale& locale)
 {
     const QDate date = now.date();
-    const QTime time = now.time();
     const QString day = QString::number(date.day());
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     return locale.toString(date, QStringLiteral("MMM")) + QLatin1Char(' ') + day + OrdinalSuffix(day) +
-           QLatin1Char(' ') + QString::number(date.year()) + QLatin1Char(' ') + QString::number(hour12) +
-           QLatin1Char(':') + QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
-           QLatin1Char(' ') + (time.hour() < 12 ? locale.amText() : locale.pmText());
+           QLatin1Char(' ') + QString::number(date.year()) + QLatin1Char(' ') +
+           store::TimeText::clockWithHalf(clockMinuteOf(now), locale.amText(), locale.pmText());
 }
 
 } // namespace scheduler

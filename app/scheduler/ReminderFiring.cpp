@@ -5,6 +5,7 @@
 #include "app/scheduler/DueTest.h"
 #include "app/scheduler/ProgramSound.h"
 #include "app/store/NotifyList.h"
+#include "app/store/TimeText.h"
 
 #include <QTimer>
 
@@ -38,11 +39,8 @@ QString ReminderFiring::alertMessage(const QString& description, const DueTime& 
     if (!due.isLate())
         return description;
     const QDate date = due.minute.date();
-    const QTime time = due.minute.time();
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    const QString clock = QString::number(hour12) + QLatin1Char(':') +
-                          QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
-                          QLatin1Char(' ') + (time.hour() < 12 ? locale.amText() : locale.pmText());
+    const QString clock =
+        store::TimeText::clockWithHalf(clockMinuteOf(due.minute), locale.amText(), locale.pmText());
     QString line;
     if (date == due.tick.date()) {
         line = QStringLiteral("Due at ") + clock;

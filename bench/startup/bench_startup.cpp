@@ -28,7 +28,9 @@
 // program with 100,000 reminders less the resident set of the program with none).
 
 #include "app/store/Alarms.h"
+#include "app/store/NotifyList.h"
 #include "app/store/RemindersXml.h"
+#include "app/store/TimeText.h"
 #include "bench/support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -308,18 +310,18 @@ void writeReminders(const QString& path, int count)
     // Reminders of every kind, with notifications, at every hour of the afternoon; all at one
     // minute of the hour, half an hour from now, so that none falls due while the benchmark runs
     // (an alert and its sound would be measured as idling).
-    const QString minute =
-        QStringLiteral("%1").arg((QTime::currentTime().minute() + 30) % 60, 2, 10, QLatin1Char('0'));
+    const int minute = (QTime::currentTime().minute() + 30) % 60;
     store::Alarms alarms;
     alarms.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("Reminder number %1").arg(i);
-        alarms.Add(
-            name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
-            QString::number(1 + i % 4),
-            QStringLiteral("%1-%2-2027 %3:%4 PM").arg(1 + i % 12).arg(1 + i % 28).arg(1 + i % 12).arg(minute),
-            QStringLiteral("/home/me/Sounds/bell%1.mp3;me%1@example.com;").arg(i),
-            QStringLiteral("k") + name);
+        alarms.Add(name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
+                   QString::number(1 + i % 4),
+                   store::TimeText::write(QDate(2027, 1 + i % 12, 1 + i % 28),
+                                          ((1 + i % 12) % 12 + 12) * 60 + minute),
+                   store::NotifyList::join({QStringLiteral("/home/me/Sounds/bell%1.mp3").arg(i),
+                                            QStringLiteral("me%1@example.com").arg(i)}),
+                   QStringLiteral("k") + name);
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);

@@ -5,6 +5,7 @@
 #include "app/scheduler/MediaPlayer.h"
 #include "app/settings/Settings.h"
 #include "app/store/NotifyList.h"
+#include "app/store/TimeText.h"
 #include "app/wizard/AlarmTimeText.h"
 #include "app/wizard/RecentList.h"
 #include "app/wizard/ScheduleText.h"
@@ -332,50 +333,14 @@ private slots:
         QFETCH(QString, half);
         QFETCH(QString, time);
         QFETCH(QString, storedHalf);
-        const auto read = AlarmTimeText::normalise(typed, half);
+        const std::optional<int> read = AlarmTimeText::normalise(typed, half);
         if (time.isEmpty()) {
             QVERIFY(!read);
             return;
         }
         QVERIFY(read);
-        QCOMPARE(read->time, time);
-        QCOMPARE(read->half, storedHalf);
-    }
-
-    void storedTimesReadBack_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QDate>("date"); // invalid: unreadable
-        QTest::addColumn<QString>("time");
-        QTest::addColumn<bool>("hasTime");
-        QTest::addColumn<QString>("half");
-        QTest::newRow("as written") << "03-5-2007 9:30 AM" << QDate(2007, 3, 5) << "9:30" << true << "AM";
-        QTest::newRow("two-digit day")
-            << "12-25-2026 11:05 PM" << QDate(2026, 12, 25) << "11:05" << true << "PM";
-        QTest::newRow("slashes") << "3/5/2007 9:30 AM" << QDate(2007, 3, 5) << "9:30" << true << "AM";
-        QTest::newRow("no space") << "03-5-2007" << QDate(2007, 3, 5) << "" << false << "PM";
-        QTest::newRow("day that does not exist") << "02-30-2026 9:30 AM" << QDate() << "9:30" << true << "AM";
-        QTest::newRow("no date") << "soon 9:30 AM" << QDate() << "9:30" << true << "AM";
-        QTest::newRow("lower-case half counts as PM")
-            << "03-5-2007 9:30 am" << QDate(2007, 3, 5) << "9:30" << true << "PM";
-    }
-
-    void storedTimesReadBack()
-    {
-        QFETCH(QString, stored);
-        QFETCH(QDate, date);
-        QFETCH(QString, time);
-        QFETCH(bool, hasTime);
-        QFETCH(QString, half);
-        const AlarmTimeText::Fields fields = AlarmTimeText::read(stored);
-        QCOMPARE(fields.date.has_value(), date.isValid());
-        if (date.isValid())
-            QCOMPARE(*fields.date, date);
-        QCOMPARE(fields.time.has_value(), hasTime);
-        if (hasTime)
-            QCOMPARE(*fields.time, time);
-        QCOMPARE(fields.half, half);
-        QCOMPARE(AlarmTimeText::compose(kMay7, "9:30", "AM"), QStringLiteral("05-7-2007 9:30 AM"));
+        QCOMPARE(store::TimeText::clock(*read), time);
+        QCOMPARE(QString(store::TimeText::half(*read)), storedHalf);
     }
 
     void captions()
