@@ -10,6 +10,7 @@
 # The including file defines keldro_fuzz_target(name LIBS ...) before including this one.
 
 keldro_fuzz_target(reminders_file LIBS keldro_store)
+keldro_fuzz_target(identities_file LIBS keldro_store)
 keldro_fuzz_target(settings_store LIBS keldro_settings)
 keldro_fuzz_target(notify_list LIBS keldro_store)
 keldro_fuzz_target(due_time LIBS keldro_scheduler)

@@ -1,7 +1,6 @@
 #include "app/scheduler/ReminderClock.h"
 
 #include "app/scheduler/WallClock.h"
-#include "app/store/AllAlarms.h"
 #include "app/store/TimeText.h"
 
 #include <QMetaMethod>
@@ -34,7 +33,7 @@ qint64 floorMod(qint64 value, qint64 divisor)
 
 struct DueReminder
 {
-    int index;
+    store::ReminderId id;
     store::Alarm snapshot;
     DueTime due;
     int position = 0; // of a late one: its minute among the skipped ones
@@ -60,19 +59,13 @@ std::optional<MinuteSpan> skippedMinutes(std::optional<qint64> previousMSecs, qi
 
 } // namespace
 
-ReminderClock::ReminderClock(const WallClock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_timer(new QTimer(this)), m_zone(new LocalZone(this)),
-      m_alarms([]() -> const store::Alarms& { return store::AllAlarms(); })
+ReminderClock::ReminderClock(const WallClock& clock, const store::ReminderBook& book, QObject* parent)
+    : QObject(parent), m_clock(clock), m_timer(new QTimer(this)), m_zone(new LocalZone(this)), m_book(book)
 {
     m_timer->setObjectName(QStringLiteral("tmrClock"));
     m_zone->setObjectName(QStringLiteral("zone"));
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &ReminderClock::onTimeout);
-}
-
-void ReminderClock::setAlarmsProvider(AlarmsProvider provider)
-{
-    m_alarms = std::move(provider);
 }
 
 void ReminderClock::setFireCallback(FireCallback callback)
@@ -170,15 +163,15 @@ QDateTime ReminderClock::lastMinute() const
     return m_lastMinuteMSecs ? QDateTime::fromMSecsSinceEpoch(*m_lastMinuteMSecs) : QDateTime();
 }
 
-bool ReminderClock::hasFired(const QString& key, qint64 wallMinute) const
+bool ReminderClock::hasFired(store::ReminderId id, qint64 wallMinute) const
 {
-    const auto it = m_fired.constFind(key);
+    const auto it = m_fired.constFind(id);
     return it != m_fired.cend() && it->contains(wallMinute);
 }
 
-void ReminderClock::remember(const QString& key, qint64 wallMinute)
+void ReminderClock::remember(store::ReminderId id, qint64 wallMinute)
 {
-    QList<qint64>& minutes = m_fired[key];
+    QList<qint64>& minutes = m_fired[id];
     if (!minutes.contains(wallMinute))
         minutes.append(wallMinute);
 }
@@ -208,7 +201,7 @@ void ReminderClock::evaluate(const LocalZone::Minute& tickMinute, std::optional<
     // Every reminder is tested against the minute of the tick (and the minutes skipped before it),
     // and what is due is collected before anything fires, so slow work for one reminder never
     // makes another miss its minute.
-    const store::Alarms& alarms = m_alarms();
+    const store::Alarms& alarms = m_book.alarms();
     m_rules.refresh(alarms);
     const qint64 current = tickMinute.wallMinute();
     forgetOldFirings(current);
@@ -231,26 +224,25 @@ void ReminderClock::evaluate(const LocalZone::Minute& tickMinute, std::optional<
         const std::vector<int> dueSkipped = skipped ? rule.dueIn(*skipped) : std::vector<int>();
         if (!dueNow && dueSkipped.empty())
             return;
-        const int i = position + 1;
-        const store::AlarmPtr alarm = alarms.Item(i);
-        const QString key = store::reminderKey(alarm->AlarmName()).toCaseFolded();
+        const store::AlarmPtr alarm = alarms.Item(position + 1);
+        const store::ReminderId id = m_book.idAt(position + 1);
 
         // The latest skipped minute it has not fired in; then every one counts as fired.
         int latest = -1;
         for (int at : dueSkipped) {
-            if (!hasFired(key, wallMinute(skipped->at(at))))
+            if (!hasFired(id, wallMinute(skipped->at(at))))
                 latest = at;
         }
         for (int at : dueSkipped)
-            remember(key, wallMinute(skipped->at(at)));
+            remember(id, wallMinute(skipped->at(at)));
 
         if (dueNow) {
-            if (!hasFired(key, current)) {
-                remember(key, current);
-                due.push_back({i, *alarm, DueTime{minute, minute}});
+            if (!hasFired(id, current)) {
+                remember(id, current);
+                due.push_back({id, *alarm, DueTime{minute, minute}});
             }
         } else if (latest >= 0) {
-            late.push_back({i, *alarm, DueTime{skipped->at(latest), minute}, latest});
+            late.push_back({id, *alarm, DueTime{skipped->at(latest), minute}, latest});
         }
     };
     if (skipped) {
@@ -267,9 +259,9 @@ void ReminderClock::evaluate(const LocalZone::Minute& tickMinute, std::optional<
     if (!m_fire)
         return;
     for (const DueReminder& reminder : late)
-        m_fire(reminder.index, reminder.snapshot, reminder.due);
+        m_fire(reminder.id, reminder.snapshot, reminder.due);
     for (const DueReminder& reminder : due)
-        m_fire(reminder.index, reminder.snapshot, reminder.due);
+        m_fire(reminder.id, reminder.snapshot, reminder.due);
 }
 
 QString ReminderClock::clockLabelText(const QDateTime& now, const QLocale& locale)

@@ -2,7 +2,7 @@
 
 #include "app/scheduler/DueTest.h"
 #include "app/scheduler/LocalZone.h"
-#include "app/store/Alarms.h"
+#include "app/store/ReminderBook.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,10 +29,10 @@ struct DueTime
 // The clock timer of the main window. The first evaluation comes at the first start of a minute
 // after start(), then one at the start of every minute of the wall clock (each tick is scheduled
 // for the next minute start, so the ticks never drift). Each tick refreshes the clock label and
-// tests every reminder, in collection order, against the minute of the tick; every due reminder is
-// handed to the fire callback with a copy of its fields. A reminder fires at most once for a given
-// date and clock minute while the program runs, so a clock set back, or the repeated hour at the
-// end of daylight-saving time, does not fire it twice.
+// tests every reminder of the book, in collection order, against the minute of the tick; every due
+// reminder is handed to the fire callback with its identity and a copy of its fields. A reminder
+// fires at most once for a given date and clock minute while the program runs, so a clock set back,
+// or the repeated hour at the end of daylight-saving time, does not fire it twice.
 //
 // Minutes in which no tick came (the computer asleep, the clock set forward, a tick held up past
 // its minute) are caught up by the next tick: every reminder due in a skipped minute of the last
@@ -49,13 +49,11 @@ public:
     // How far back a gap is caught up.
     static constexpr qint64 kCatchUpWindowSecs = 24 * 60 * 60;
 
-    using FireCallback = std::function<void(int index, const store::Alarm& snapshot, const DueTime& due)>;
-    using AlarmsProvider = std::function<const store::Alarms&()>;
+    using FireCallback =
+        std::function<void(store::ReminderId id, const store::Alarm& snapshot, const DueTime& due)>;
 
-    explicit ReminderClock(const WallClock& clock, QObject* parent = nullptr);
+    ReminderClock(const WallClock& clock, const store::ReminderBook& book, QObject* parent = nullptr);
 
-    // Where the reminders come from; by default the program-wide AllAlarms.
-    void setAlarmsProvider(AlarmsProvider provider);
     // FireReminder: called for each due reminder, in collection order.
     void setFireCallback(FireCallback callback);
 
@@ -99,14 +97,14 @@ private:
     void scheduleNext(qint64 nowMSecs, qint64 minuteMSecs);
     // Sets the timer to run out once, after `waitMs`.
     void aimOnce(int waitMs);
-    bool hasFired(const QString& key, qint64 wallMinute) const;
-    void remember(const QString& key, qint64 wallMinute);
+    bool hasFired(store::ReminderId id, qint64 wallMinute) const;
+    void remember(store::ReminderId id, qint64 wallMinute);
     void forgetOldFirings(qint64 currentWallMinute);
 
     const WallClock& m_clock;
     QTimer* m_timer; // tmrClock
     LocalZone* m_zone;
-    AlarmsProvider m_alarms;
+    const store::ReminderBook& m_book;
     FireCallback m_fire;
     // The start of the last tick's minute, and of the minute in which start() was called, as
     // milliseconds since the epoch; nothing before the first tick or start().
@@ -114,8 +112,8 @@ private:
     std::optional<qint64> m_startedMinuteMSecs;
     bool m_running = false;
     DueRuleCache m_rules;
-    // Wall-clock minutes in which each reminder (by folded key) fired.
-    QHash<QString, QList<qint64>> m_fired;
+    // Wall-clock minutes in which each reminder fired.
+    QHash<store::ReminderId, QList<qint64>> m_fired;
     qint64 m_lastForgotten = 0;
 };
 

@@ -29,8 +29,8 @@ ReminderFiring::~ReminderFiring() = default;
 
 ReminderClock::FireCallback ReminderFiring::fireCallback()
 {
-    return [this](int index, const store::Alarm& snapshot, const DueTime& due) {
-        FireReminder(index, snapshot, due);
+    return [this](store::ReminderId id, const store::Alarm& snapshot, const DueTime& due) {
+        FireReminder(id, snapshot, due);
     };
 }
 
@@ -54,10 +54,10 @@ QString ReminderFiring::alertMessage(const QString& description, const DueTime& 
     return description.isEmpty() ? line : line + QLatin1Char('\n') + description;
 }
 
-void ReminderFiring::FireReminder(int index, const store::Alarm& snapshot, const DueTime& due)
+void ReminderFiring::FireReminder(store::ReminderId id, const store::Alarm& snapshot, const DueTime& due)
 {
     Firing firing;
-    firing.index = index;
+    firing.id = id;
     firing.snapshot = snapshot;
     firing.message = alertMessage(snapshot.AlarmDescription(), due);
     firing.entries = store::NotifyList::entries(snapshot.AlarmNotify());
@@ -93,7 +93,7 @@ void ReminderFiring::advance()
             showAlert(firing);
         const Firing done = std::move(m_firings.front());
         m_firings.pop_front();
-        emit entriesDone(done.index, done.snapshot.AlarmName(), done.sendFailed);
+        emit entriesDone(done.id, done.snapshot.AlarmName(), done.sendFailed);
     }
     m_advancing = false;
     aimAlertTimer();
@@ -104,10 +104,10 @@ void ReminderFiring::showAlert(Firing& firing)
     firing.alertShown = true;
     --m_alertsPending;
     const QString name = firing.snapshot.AlarmName();
-    const int index = firing.index;
+    const store::ReminderId id = firing.id;
     const bool sendFailed = firing.sendFailed;
     const bool shown = m_alert.showAlert(name, firing.message, sendFailed);
-    emit reminderFired(index, name, sendFailed, shown);
+    emit reminderFired(id, name, sendFailed, shown);
 }
 
 void ReminderFiring::showDueAlerts()
@@ -145,9 +145,9 @@ void ReminderFiring::onSendAnswered(bool accepted)
         if (firing.alertShown && !alreadyMarked) {
             // The alert went up before this send answered: show it again, marked.
             const QString name = firing.snapshot.AlarmName();
-            const int index = firing.index;
+            const store::ReminderId id = firing.id;
             const bool shown = m_alert.showAlert(name, firing.message, true);
-            emit alertMarked(index, name, shown);
+            emit alertMarked(id, name, shown);
         }
     }
     advance();

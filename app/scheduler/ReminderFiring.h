@@ -54,7 +54,7 @@ public:
     ~ReminderFiring() override;
 
     // Fires a due reminder from the copy of its fields taken at the tick. Returns at once.
-    void FireReminder(int index, const store::Alarm& snapshot, const DueTime& due = DueTime());
+    void FireReminder(store::ReminderId id, const store::Alarm& snapshot, const DueTime& due = DueTime());
 
     // FireReminder as the clock's fire callback.
     ReminderClock::FireCallback fireCallback();
@@ -72,16 +72,16 @@ public:
 
 signals:
     // After the alert of a reminder was shown (or failed to show).
-    void reminderFired(int index, const QString& name, bool sendFailed, bool alertShown);
+    void reminderFired(store::ReminderId id, const QString& name, bool sendFailed, bool alertShown);
     // A send of a reminder failed after its alert was up, and the alert was shown again marked.
-    void alertMarked(int index, const QString& name, bool alertShown);
+    void alertMarked(store::ReminderId id, const QString& name, bool alertShown);
     // All entries of a reminder are done.
-    void entriesDone(int index, const QString& name, bool sendFailed);
+    void entriesDone(store::ReminderId id, const QString& name, bool sendFailed);
 
 private:
     struct Firing
     {
-        int index = 0;
+        store::ReminderId id;
         store::Alarm snapshot;
         QString message; // what the alert shows
         QStringList entries;

@@ -9,6 +9,8 @@
 #include "app/shell/SessionEnd.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/frmReminders.h"
+#include "app/store/DataLocation.h"
+#include "app/store/ReminderBook.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -64,7 +66,9 @@ int runProgram(QApplication& app)
     // made at the first firing and kept for the run.
     scheduler::DorliskAlertPresenter alert;
     scheduler::ReminderFiring firing(alert);
-    frmReminders main(clock);
+    // The reminders, for everything that reads or changes them.
+    store::ReminderBook book(store::DataLocation::remindersFilePath());
+    frmReminders main(book, clock);
     main.setFireReminder(firing.fireCallback());
     // A computer waking from sleep catches up at once on the reminders due while it slept.
     scheduler::SleepWatch sleepWatch;

@@ -11,8 +11,6 @@
 #include "app/shell/BalloonText.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/frmInfo.h"
-#include "app/store/AllAlarms.h"
-#include "app/store/DataLocation.h"
 #include "app/store/SelectReminder.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
@@ -26,7 +24,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -48,10 +45,9 @@ const QString kReminderHwnd = QStringLiteral("ReminderHwnd");
 
 } // namespace
 
-frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
-    : QWidget(parent, dialogs::WindowLook::toolWindowFlags()), m_wallClock(clock),
-      m_balloonsFactory(&Balloons::forDesktop), m_terminate([] { QCoreApplication::exit(0); }),
-      m_file(store::DataLocation::remindersFilePath())
+frmReminders::frmReminders(store::ReminderBook& book, const scheduler::WallClock& clock, QWidget* parent)
+    : QWidget(parent, dialogs::WindowLook::toolWindowFlags()), m_book(book), m_wallClock(clock),
+      m_balloonsFactory(&Balloons::forDesktop), m_terminate([] { QCoreApplication::exit(0); })
 {
     setObjectName(QStringLiteral("frmReminders"));
     setWindowTitle(QStringLiteral("Keldro Reminders"));
@@ -60,7 +56,7 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
 
     m_detailsText = views::DetailsText::kNoSelection;
 
-    tmrClock = new scheduler::ReminderClock(m_wallClock, this);
+    tmrClock = new scheduler::ReminderClock(m_wallClock, m_book, this);
     tmrClock->setObjectName(QStringLiteral("tmrClock"));
 
     m_tray = new TrayIcon(this);
@@ -69,8 +65,14 @@ frmReminders::frmReminders(const scheduler::WallClock& clock, QWidget* parent)
     m_menu = new menu::frmMenu(*this, this);
     m_tray->setMenu([menu = m_menu] { return menu->popUp(); });
 
-    m_file.setSaveFailedHandler([this](const QString& message) {
+    // The book tells; the window decides how the user hears of it.
+    connect(&m_book, &store::ReminderBook::saveFailed, this, [this](const QString& message) {
         dialogs::showMessage(message, dialogs::MessageIcon::Error, messageOwner());
+    });
+    // The selected reminder changed in the book: the pane shows it as it now is.
+    connect(&m_book, &store::ReminderBook::reminderChanged, this, [this](store::ReminderId id) {
+        if (m_nodes && id == m_nodes->selectedId())
+            showSelectedDetails();
     });
 }
 
@@ -79,13 +81,15 @@ frmReminders::~frmReminders() = default;
 views::ReminderNodes* frmReminders::reminderNodes()
 {
     if (!m_nodes) {
-        // Every change to the store since the load went to the end of the list or kept its place,
+        // Every change to the book since the load went to the end of the list or kept its place,
         // as it would have in the nodes: made now, they are what they would have been.
-        m_nodes = new views::ReminderNodes(this);
-        connect(m_nodes, &views::ReminderNodes::NodeClick, this, &frmReminders::showDetails);
-        connect(m_nodes, &views::ReminderNodes::selectionCleared, this,
-                [this] { setDetailsText(views::DetailsText::kNoSelection); });
-        m_nodes->loadFrom(store::AllAlarms());
+        m_nodes = new views::ReminderNodes(m_book, this);
+        connect(m_nodes, &views::ReminderNodes::selectedChanged, this, &frmReminders::showSelectedDetails);
+        // A click on the chosen node fills the pane again.
+        connect(m_nodes, &views::ReminderNodes::NodeClick, this, &frmReminders::showSelectedDetails);
+        // After a reload (once the nodes have followed it) the pane shows the reminder still
+        // chosen as the file now has it, or that none is chosen.
+        connect(&m_book, &store::ReminderBook::reloaded, this, &frmReminders::showSelectedDetails);
     }
     return m_nodes;
 }
@@ -234,57 +238,23 @@ void frmReminders::ShowBalloonTip(const QString& sMessage, const QString& sTitle
 
 void frmReminders::LoadReminders()
 {
-    // The reminder chosen before the load stays chosen while the file still holds it.
-    const QString chosenKey = m_nodes ? m_nodes->selectedKey() : QString();
-    if (m_nodes)
-        m_nodes->clearNodes();
-    store::RemindersFile::LoadResult loaded = m_file.load();
-    store::replaceAllAlarms(std::move(loaded.alarms));
-    if (m_nodes)
-        m_nodes->loadFrom(store::AllAlarms());
-    m_knownFile = currentFileSignature();
+    // The file is kept as it is (a later save first sets it aside); the user hears of it once.
+    const bool toldAlready = m_unreadableTold && !m_book.changedOutside();
+    const store::RemindersFile::LoadStatus status = m_book.reload();
     m_loaded = true;
-    chooseAgain(chosenKey);
-
-    if (loaded.status == store::RemindersFile::LoadStatus::Unreadable) {
-        // The file is kept as it is (a later save first sets it aside); the user hears of it once.
-        if (m_reportedUnreadable != m_knownFile) {
-            m_reportedUnreadable = m_knownFile;
-            if (m_startingUp)
-                show();
-            dialogs::showMessage(kUnableToLoad, dialogs::MessageIcon::Error, messageOwner());
-        }
-    } else {
-        m_reportedUnreadable.reset();
+    m_unreadableTold = status == store::RemindersFile::LoadStatus::Unreadable;
+    if (m_unreadableTold && !toldAlready) {
+        if (m_startingUp)
+            show();
+        dialogs::showMessage(kUnableToLoad, dialogs::MessageIcon::Error, messageOwner());
     }
     applySelectReminder();
 }
 
-bool frmReminders::SaveReminders()
+void frmReminders::showSelectedDetails()
 {
-    const bool saved = m_file.save(store::AllAlarms());
-    if (saved)
-        m_knownFile = currentFileSignature();
-    return saved;
-}
-
-void frmReminders::showDetails(const QString& key)
-{
-    if (const store::AlarmPtr alarm = store::AllAlarms().Item(key))
-        setDetailsText(views::DetailsText::build(*alarm));
-}
-
-void frmReminders::chooseAgain(const QString& key)
-{
-    // The pane shows the chosen reminder as the file now has it, or that none is chosen: never a
-    // reminder the tree no longer shows as chosen.
-    const int row = (m_nodes && !key.isEmpty()) ? m_nodes->findNode(key) : -1;
-    if (row < 0) {
-        setDetailsText(views::DetailsText::kNoSelection);
-        return;
-    }
-    m_nodes->selectNode(row);
-    showDetails(m_nodes->selectedKey());
+    const std::shared_ptr<const store::Alarm> alarm = m_nodes ? m_book.find(m_nodes->selectedId()) : nullptr;
+    setDetailsText(alarm ? views::DetailsText::build(*alarm) : views::DetailsText::kNoSelection);
 }
 
 void frmReminders::applySelectReminder()
@@ -294,10 +264,8 @@ void frmReminders::applySelectReminder()
         return;
     views::ReminderNodes& nodes = *reminderNodes();
     const int row = nodes.findNode(store::reminderKey(name));
-    if (row < 0)
-        return;
-    nodes.selectNode(row);
-    showDetails(nodes.selectedKey());
+    if (row >= 0)
+        nodes.selectNode(row);
 }
 
 // ---- Toolbar commands
@@ -357,14 +325,14 @@ void frmReminders::cmdToolBar_Click(int index)
     }
 }
 
-std::optional<store::Alarm> frmReminders::runWizard(const store::Alarm* editing, const QString& ownKey)
+std::optional<store::Alarm> frmReminders::runWizard(const store::Alarm* editing, store::ReminderId editedId)
 {
     QPointer<wizard::frmWizard> wizard = new wizard::frmWizard(this);
     if (editing) {
         wizard->fillFrom(*editing);
-        wizard->setNameCheck([ownKey](const QString& name) {
-            const QString key = store::reminderKey(name);
-            if (key.compare(ownKey, Qt::CaseInsensitive) != 0 && store::AllAlarms().containsKey(key))
+        wizard->setNameCheck([this, editedId](const QString& name) {
+            const store::ReminderId owner = m_book.idOfName(name);
+            if (!owner.isNull() && owner != editedId)
                 return nameTakenMessage(name);
             return QString();
         });
@@ -396,35 +364,11 @@ void frmReminders::createReminder()
     if (m_exiting || !m_loaded)
         return;
     CommandScope scope(*this, views::ReminderToolBar::CreateReminder);
-    const std::optional<store::Alarm> made = runWizard(nullptr, QString());
+    std::optional<store::Alarm> made = runWizard(nullptr, store::ReminderId());
     if (!made || made->AlarmName().trimmed().isEmpty() || m_exiting)
         return;
-
-    store::Alarms& alarms = store::AllAlarms();
-    const QString key = store::reminderKey(made->AlarmName());
-    if (alarms.AddUnderNameKey(*made) == store::AlarmsStatus::DuplicateKey) {
-        // The reminder filed under that name takes the new fields; it keeps its key and its place.
-        if (const store::AlarmPtr filed = alarms.Item(key)) {
-            filed->setAlarmDescription(made->AlarmDescription());
-            filed->setAlarmName(made->AlarmName());
-            filed->setAlarmNotify(made->AlarmNotify());
-            filed->setAlarmTime(made->AlarmTime());
-            filed->setAlarmType(made->AlarmType());
-        }
-    }
-    // Nodes not made yet are made from the store as it now is.
-    if (m_nodes) {
-        const int row = m_nodes->findNode(key);
-        if (row < 0) {
-            m_nodes->addNode(key, made->AlarmName());
-        } else {
-            m_nodes->setNodeAt(row, made->AlarmName(), m_nodes->model()->keyAt(row));
-            // The pane shows the chosen reminder as it now is.
-            if (row == m_nodes->selectedRow())
-                showDetails(m_nodes->selectedKey());
-        }
-    }
-    SaveReminders();
+    // A reminder already filed under that name is replaced by the new one, in its place.
+    m_book.addOrReplace(std::move(*made));
 }
 
 void frmReminders::editReminder()
@@ -433,31 +377,22 @@ void frmReminders::editReminder()
         return;
     if (!m_nodes || m_nodes->selectedRow() < 0)
         return;
-    const QString key = m_nodes->selectedKey();
-    const store::AlarmPtr filed = store::AllAlarms().Item(key);
+    const store::ReminderId id = m_nodes->selectedId();
+    const std::shared_ptr<const store::Alarm> filed = m_book.find(id);
     if (!filed)
         return;
     CommandScope scope(*this, views::ReminderToolBar::EditReminder);
     const store::Alarm before = *filed;
-    const std::optional<store::Alarm> edited = runWizard(&before, key);
+    std::optional<store::Alarm> edited = runWizard(&before, id);
     if (!edited || m_exiting)
         return;
-
-    store::Alarms& alarms = store::AllAlarms();
-    const QString newKey = store::reminderKey(edited->AlarmName());
-    const bool renamed = newKey.compare(key, Qt::CaseInsensitive) != 0;
-    if (renamed && alarms.containsKey(newKey)) {
+    const QString name = edited->AlarmName();
+    // The edited reminder goes to the end of the collection; its node keeps its place.
+    if (m_book.replace(id, std::move(*edited), store::ReminderBook::Place::AtEnd) ==
+        store::ReminderBook::Result::NameTaken) {
         // Renaming onto another reminder would leave one of the two without its record or node.
-        dialogs::showMessage(nameTakenMessage(edited->AlarmName()), dialogs::MessageIcon::Standard, this);
-        return;
+        dialogs::showMessage(nameTakenMessage(name), dialogs::MessageIcon::Standard, this);
     }
-    alarms.Remove(key);
-    alarms.AddUnderNameKey(*edited);
-    const int row = m_nodes->findNode(key);
-    m_nodes->setNodeAt(row, edited->AlarmName(), newKey);
-    SaveReminders();
-    if (m_nodes->selectedRow() == row)
-        showDetails(newKey);
 }
 
 void frmReminders::deleteReminder()
@@ -467,15 +402,12 @@ void frmReminders::deleteReminder()
     if (!m_nodes || m_nodes->selectedRow() < 0)
         return;
     CommandScope scope(*this, views::ReminderToolBar::DeleteReminder);
-    const QString key = m_nodes->selectedKey();
+    const store::ReminderId id = m_nodes->selectedId();
     const QString text = m_nodes->selectedText();
     if (!dialogs::askQuestion(kDeleteQuestion + text + QLatin1Char('?'), this) || m_exiting)
         return;
-    store::AllAlarms().Remove(key);
-    m_nodes->removeNodeAt(m_nodes->findNode(key));
-    m_nodes->clearSelectedNode();
-    setDetailsText(views::DetailsText::kNoSelection);
-    SaveReminders();
+    // Its node goes with it, and the selection with the node: the pane then says none is chosen.
+    m_book.remove(id);
 }
 
 void frmReminders::cmbClose_Click()
@@ -496,7 +428,7 @@ void frmReminders::Form_GotFocus()
     // Another program may have changed the file or named a reminder to select. A file that is
     // as it was last loaded or saved is not read again, so the selection stays and a change that
     // could not be saved is not thrown away.
-    if (currentFileSignature() != m_knownFile)
+    if (m_book.changedOutside())
         LoadReminders();
     else
         applySelectReminder();
@@ -508,19 +440,6 @@ void frmReminders::resetHoverDecorations()
         m_toolBar->resetAll();
     if (cmbClose)
         cmbClose->showResting();
-}
-
-frmReminders::FileSignature frmReminders::currentFileSignature() const
-{
-    const QFileInfo info(m_file.path());
-    FileSignature signature;
-    signature.exists = info.exists();
-    if (signature.exists) {
-        signature.size = info.size();
-        signature.modified = info.lastModified();
-        signature.changed = info.fileTime(QFileDevice::FileMetadataChangeTime);
-    }
-    return signature;
 }
 
 QWidget* frmReminders::messageOwner()

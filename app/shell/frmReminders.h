@@ -3,7 +3,7 @@
 #include "app/menu/MenuHost.h"
 #include "app/scheduler/ReminderClock.h"
 #include "app/shell/Balloons.h"
-#include "app/store/RemindersFile.h"
+#include "app/store/ReminderBook.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -35,9 +35,13 @@ namespace shell {
 class TrayIcon;
 
 // The main window. It owns everything that lives for the whole run: the tray icon, the clock timer
-// tmrClock, the tree of reminders with its details pane and the toolbar. It is never destroyed
-// while the program runs: closing or minimising it only hides it, and the program goes on in the
-// tray. Form_Load is the program's start-up sequence; exitSequence its only way out.
+// tmrClock, the tree of reminders with its details pane and the toolbar. It shows and changes the
+// reminders of the program's book, which it is handed. It is never destroyed while the program
+// runs: closing or minimising it only hides it, and the program goes on in the tray. Form_Load is
+// the program's start-up sequence; exitSequence its only way out.
+//
+// The details pane always shows the selected reminder as the book now holds it, or "Select a
+// Reminder to view it's details." while none is selected.
 //
 // The program spends most of its life in the tray with this window hidden, so the window's
 // controls (toolbar, tree view, details pane, clock label, Close button) are made the first time
@@ -60,7 +64,7 @@ public:
 
     using BalloonsFactory = std::function<std::unique_ptr<Balloons>(QSystemTrayIcon*)>;
 
-    explicit frmReminders(const scheduler::WallClock& clock, QWidget* parent = nullptr);
+    frmReminders(store::ReminderBook& book, const scheduler::WallClock& clock, QWidget* parent = nullptr);
     ~frmReminders() override;
 
     // FireReminder: where the clock hands each due reminder. Set by the program before Form_Load.
@@ -83,9 +87,9 @@ public:
     void viewReminders() override;
 
     // The toolbar's commands. Create runs the wizard and files its reminder (a reminder already
-    // filed under that name takes the new fields); edit runs it over the selected reminder; delete
-    // asks first. Each change is saved at once. While one command runs, no other starts and the
-    // file is not read again: the command ends on the collection it began with.
+    // filed under that name is replaced by it); edit runs it over the selected reminder; delete
+    // asks first. The book saves each change at once. While one command runs, no other starts and
+    // the file is not read again: the command ends on the collection it began with.
     void cmdToolBar_Click(int index);
     void createReminder() override;
     void editReminder();
@@ -102,18 +106,14 @@ public:
     void ShowBalloonTip(const QString& sMessage, const QString& sTitle = QString(), int eIcon = 0,
                         int lTimeOutMs = 30000);
 
-    // Reads the reminders file into a fresh AllAlarms and the tree, then selects "SelectReminder".
-    // The reminder chosen before stays chosen, with its details as the file now has them, when
-    // the file still holds it; otherwise none is chosen and the details pane says so.
+    // Reads the reminders file into the book (and so the tree) anew, tells the user once of a file
+    // that cannot be read, then selects "SelectReminder". The reminder chosen before stays chosen,
+    // with its details as the file now has them, when the file still holds it; otherwise none is
+    // chosen and the details pane says so.
     void LoadReminders();
-    // Writes every reminder over the file. On failure the user is told and the file keeps its
-    // former content.
-    bool SaveReminders();
-    // Fills the details pane for the node with that key.
-    void showDetails(const QString& key);
 
-    // The reminders' nodes and which one is selected, made from AllAlarms at their first use: until
-    // the window is opened or a reminder is to be selected, the store alone holds the list.
+    // The reminders' nodes and which one is selected, made from the book at their first use: until
+    // the window is opened or a reminder is to be selected, the book alone holds the list.
     views::ReminderNodes* reminderNodes();
     // What the details pane shows (or will show once the window has been opened).
     const QString& detailsText() const { return m_detailsText; }
@@ -153,29 +153,21 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    struct FileSignature
-    {
-        bool exists = false;
-        qint64 size = -1;
-        QDateTime modified;
-        QDateTime changed;
-        bool operator==(const FileSignature&) const = default;
-    };
-
     class CommandScope;
     // Runs the wizard modally over this window, filled from `editing` when given; the record it
-    // built, or nothing when it was cancelled. `ownKey` is the key of the reminder being edited.
-    std::optional<store::Alarm> runWizard(const store::Alarm* editing, const QString& ownKey);
+    // built, or nothing when it was cancelled. `editedId` is the reminder being edited.
+    std::optional<store::Alarm> runWizard(const store::Alarm* editing, store::ReminderId editedId);
     void cmbClose_Click();
     void Form_GotFocus();
     void applySelectReminder();
-    void chooseAgain(const QString& key);
     void makeControls();
     void setDetailsText(const QString& text);
+    // The details of the selected reminder, or the text for no selection.
+    void showSelectedDetails();
     void resetHoverDecorations();
-    FileSignature currentFileSignature() const;
     QWidget* messageOwner();
 
+    store::ReminderBook& m_book;
     const scheduler::WallClock& m_wallClock;
     views::ReminderNodes* m_nodes = nullptr;
     scheduler::ReminderClock* tmrClock;
@@ -197,13 +189,11 @@ private:
     bool m_bSupportsBalloons = false;
     std::function<void()> m_terminate;
 
-    store::RemindersFile m_file;
     bool m_loaded = false;
     bool m_startingUp = false; // in Form_Load, before the window is hidden
-    // The file as it was last loaded or saved here: the window reloads only when it changed.
-    std::optional<FileSignature> m_knownFile;
-    // The unreadable file the user was last told about, so that it is reported once.
-    std::optional<FileSignature> m_reportedUnreadable;
+    // The last load found a file that cannot be read, and the user was told: while the file stays
+    // as it is, it is not reported again.
+    bool m_unreadableTold = false;
 
     bool m_viewing = false;
     bool m_exiting = false;

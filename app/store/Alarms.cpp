@@ -54,6 +54,16 @@ AlarmPtr Alarms::Item(const QString& vntIndexKey) const
     return index < 0 ? nullptr : m_records[static_cast<size_t>(index)];
 }
 
+AlarmsStatus Alarms::ReplaceUnderNameKey(qsizetype position, Alarm fields)
+{
+    if (position < 1 || position > static_cast<qsizetype>(m_records.size()))
+        return AlarmsStatus::NoSuchElement;
+    if (!m_keys.replaceAt(position - 1, reminderKey(fields.AlarmName())))
+        return AlarmsStatus::DuplicateKey;
+    m_records[static_cast<size_t>(position - 1)] = std::make_shared<Alarm>(std::move(fields));
+    return AlarmsStatus::Ok;
+}
+
 AlarmsStatus Alarms::Remove(qsizetype vntIndexKey)
 {
     if (vntIndexKey < 1 || vntIndexKey > static_cast<qsizetype>(m_records.size()))

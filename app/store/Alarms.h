@@ -49,6 +49,11 @@ public:
 
     qint32 Count() const { return static_cast<qint32>(m_records.size()); }
 
+    // Puts a new record in the place of the one at a position (from 1), filed under "k" followed by
+    // its name. DuplicateKey when another record is filed under that key; the former record is then
+    // kept.
+    AlarmsStatus ReplaceUnderNameKey(qsizetype position, Alarm fields);
+
     AlarmsStatus Remove(qsizetype vntIndexKey);
     AlarmsStatus Remove(const QString& vntIndexKey);
 

@@ -3,12 +3,11 @@
 #include "app/store/FreedMemory.h"
 #include "app/store/LargeBuffer.h"
 #include "app/store/RemindersXml.h"
+#include "app/store/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace store {
@@ -48,36 +47,47 @@ void RemindersFile::setSaveFailedHandler(std::function<void(const QString&)> han
     m_saveFailed = std::move(handler);
 }
 
-std::optional<RemindersFile::Signature> RemindersFile::currentSignature() const
+RemindersFile::Signature RemindersFile::currentSignature() const
 {
     const QFileInfo info(m_path);
-    if (!info.exists())
-        return std::nullopt;
-    return Signature{info.size(), info.lastModified()};
+    Signature signature;
+    signature.exists = info.exists();
+    if (signature.exists) {
+        signature.size = info.size();
+        signature.modified = info.lastModified();
+        signature.changed = info.fileTime(QFileDevice::FileMetadataChangeTime);
+    }
+    return signature;
+}
+
+bool RemindersFile::changedOutside() const
+{
+    return currentSignature() != m_lastSeen;
 }
 
 RemindersFile::LoadResult RemindersFile::load()
 {
     LoadResult result;
-    m_knownGood.reset();
-    const auto signature = currentSignature();
-    if (!signature || signature->size == 0)
+    const Signature signature = currentSignature();
+    m_lastSeen = signature;
+    m_lastSeenIsOurs = false;
+    if (!signature.exists || signature.size == 0)
         return result;
     result.status = LoadStatus::Unreadable;
-    if (signature->size > kMaxFileBytes)
+    if (signature.size > kMaxFileBytes)
         return result;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return result;
     RemindersXml::ReadResult read = readWhole(file);
     // The file's bytes and the parsed document are gone; a large one leaves much freed memory.
-    if (signature->size >= kLargeFileBytes)
+    if (signature.size >= kLargeFileBytes)
         returnFreedMemory();
     if (!read.recognised)
         return result;
     result.status = LoadStatus::Loaded;
     result.alarms = std::move(read.alarms);
-    m_knownGood = signature;
+    m_lastSeenIsOurs = true;
     return result;
 }
 
@@ -95,58 +105,16 @@ QString RemindersFile::setAsidePath(const QDateTime& when) const
 
 bool RemindersFile::setAsideIfUnreadable()
 {
-    const auto signature = currentSignature();
-    if (!signature || signature->size == 0 || signature == m_knownGood)
+    const Signature signature = currentSignature();
+    if (!signature.exists || signature.size == 0 || (m_lastSeenIsOurs && signature == m_lastSeen))
         return true;
     // The file changed since it was last read or written here: keep it unless it is ours.
-    if (signature->size <= kMaxFileBytes) {
+    if (signature.size <= kMaxFileBytes) {
         QFile file(m_path);
         if (file.open(QIODevice::ReadOnly) && RemindersXml::read(file.readAll()).recognised)
             return true;
     }
     return QFile::copy(m_path, setAsidePath(QDateTime::currentDateTime()));
-}
-
-bool RemindersFile::writeAtomically(const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-// A save writes the new document to a temporary file beside the old one and renames it over the
-// old one once it is complete; where the system offers unnamed temporary files, the complete file
-// is given a temporary name just before the rename. A save that was killed on the way (or lost
-// power) can leave that temporary behind, named "Reminders.xml" followed by a dot and six random
-// letters or digits. Such a leftover is removed when it holds nothing or a document as this
-// program writes them, whole or cut short. Anything else is kept, and so is a file whose six
-// characters make a lower-case word ("Reminders.xml.backup"): a name a person gives a copy.
-void RemindersFile::clearLeftoverTemporaries() const
-{
-    const QFileInfo info(m_path);
-    const QRegularExpression leftover(QLatin1Char('^') + QRegularExpression::escape(info.fileName()) +
-                                      QStringLiteral("\\.([A-Za-z0-9]{6})$"));
-    const QRegularExpression word(QStringLiteral("^[a-z]+$"));
-    const QByteArray ours = RemindersXml::write(Alarms()).left(60); // the declaration and the root
-    const QDir folder = info.dir();
-    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files)) {
-        const QRegularExpressionMatch match = leftover.match(name);
-        if (!match.hasMatch() || word.match(match.captured(1)).hasMatch())
-            continue;
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray start = file.read(ours.size());
-        file.close();
-        if (ours.startsWith(start)) // nothing, or our document's beginning
-            QFile::remove(folder.filePath(name));
-    }
 }
 
 void RemindersFile::failed()
@@ -157,12 +125,14 @@ void RemindersFile::failed()
 
 bool RemindersFile::save(const Alarms& alarms)
 {
-    if (!setAsideIfUnreadable() || !writeAtomically(RemindersXml::write(alarms))) {
+    if (!setAsideIfUnreadable() || !SafeSave::writeAtomically(m_path, RemindersXml::write(alarms))) {
         failed();
         return false;
     }
-    m_knownGood = currentSignature();
-    clearLeftoverTemporaries();
+    m_lastSeen = currentSignature();
+    m_lastSeenIsOurs = true;
+    // The declaration and the root, with which every document of ours begins.
+    SafeSave::clearLeftoverTemporaries(m_path, RemindersXml::write(Alarms()).left(60));
     return true;
 }
 

@@ -53,22 +53,29 @@ public:
     // Where an unreadable file is set aside: "Reminders.unreadable-<date>-<time>.xml" beside it.
     QString setAsidePath(const QDateTime& when) const;
 
+    // Whether the file is no longer as this object last loaded or saved it: written, replaced,
+    // made or removed by someone else since. True before the first load or save.
+    bool changedOutside() const;
+
 private:
+    // What tells one state of the file from another without reading it.
     struct Signature
     {
+        bool exists = false;
         qint64 size = -1;
         QDateTime modified;
+        QDateTime changed; // of the file's metadata: a file renamed into place has a new one
         bool operator==(const Signature&) const = default;
     };
-    std::optional<Signature> currentSignature() const;
+    Signature currentSignature() const;
     bool setAsideIfUnreadable();
-    bool writeAtomically(const QByteArray& bytes);
-    void clearLeftoverTemporaries() const;
     void failed();
 
     QString m_path;
-    // The file as this object last loaded or saved it as a reminders document.
-    std::optional<Signature> m_knownGood;
+    // The file as this object last loaded or saved it, and whether it was a reminders document
+    // then (a file that was not is set aside before a save replaces it).
+    std::optional<Signature> m_lastSeen;
+    bool m_lastSeenIsOurs = false;
     std::function<void(const QString&)> m_saveFailed;
 };
 

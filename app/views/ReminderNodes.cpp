@@ -1,5 +1,6 @@
 #include "app/views/ReminderNodes.h"
 
+#include "app/store/ReminderBook.h"
 #include "app/views/ReminderTreeModel.h"
 
 #include <QItemSelectionModel>
@@ -22,11 +23,17 @@ private:
 
 } // namespace
 
-ReminderNodes::ReminderNodes(QObject* parent)
-    : QObject(parent), m_model(new ReminderTreeModel(this)),
+ReminderNodes::ReminderNodes(const store::ReminderBook& book, QObject* parent)
+    : QObject(parent), m_book(book), m_model(new ReminderTreeModel(this)),
       m_selection(new QItemSelectionModel(m_model, this))
 {
-    connect(m_selection, &QItemSelectionModel::selectionChanged, this, &ReminderNodes::selectionChanged);
+    connect(m_selection, &QItemSelectionModel::selectionChanged, this, &ReminderNodes::onSelectionChanged);
+    connect(&book, &store::ReminderBook::reminderAdded, this, &ReminderNodes::reminderAdded);
+    connect(&book, &store::ReminderBook::reminderChanged, this, &ReminderNodes::reminderChanged);
+    connect(&book, &store::ReminderBook::reminderRemoved, this, &ReminderNodes::reminderRemoved);
+    connect(&book, &store::ReminderBook::reloaded, this, &ReminderNodes::reloaded);
+    Quiet quiet(m_quiet);
+    m_model->resetFrom(book.alarms(), book.ids());
 }
 
 int ReminderNodes::nodeCount() const
@@ -34,22 +41,52 @@ int ReminderNodes::nodeCount() const
     return m_model->rowCount();
 }
 
-void ReminderNodes::clearNodes()
+void ReminderNodes::reminderAdded(store::ReminderId id)
 {
+    const std::shared_ptr<const store::Alarm> alarm = m_book.find(id);
+    if (!alarm)
+        return;
     Quiet quiet(m_quiet);
-    m_model->clear();
+    const QString name = alarm->AlarmName();
+    m_model->addNode(store::reminderKey(name), name, id);
 }
 
-void ReminderNodes::loadFrom(const store::Alarms& alarms)
+void ReminderNodes::reminderChanged(store::ReminderId id)
 {
+    const std::shared_ptr<const store::Alarm> alarm = m_book.find(id);
+    const int row = m_model->rowOfId(id);
+    if (!alarm || row < 0)
+        return;
     Quiet quiet(m_quiet);
-    m_model->resetFrom(alarms);
+    const QString name = alarm->AlarmName();
+    m_model->setNode(row, name, store::reminderKey(name));
 }
 
-bool ReminderNodes::addNode(const QString& key, const QString& text)
+void ReminderNodes::reminderRemoved(store::ReminderId id)
 {
-    Quiet quiet(m_quiet);
-    return m_model->addNode(key, text);
+    {
+        Quiet quiet(m_quiet);
+        m_model->removeNodeAt(m_model->rowOfId(id));
+    }
+    noteSelection();
+}
+
+void ReminderNodes::reloaded()
+{
+    // The reminder chosen before stays chosen while the book still holds it.
+    const store::ReminderId chosen = selectedId();
+    QModelIndex node;
+    {
+        Quiet quiet(m_quiet);
+        m_model->resetFrom(m_book.alarms(), m_book.ids());
+        m_selection->clear();
+        node = m_model->index(m_model->rowOfId(chosen));
+        if (node.isValid())
+            m_selection->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+    }
+    if (node.isValid())
+        emit nodeSelected(node);
+    noteSelection();
 }
 
 int ReminderNodes::findNode(const QString& key) const
@@ -62,9 +99,21 @@ void ReminderNodes::selectNode(int row)
     const QModelIndex node = m_model->index(row);
     if (!node.isValid())
         return;
-    Quiet quiet(m_quiet);
-    m_selection->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+    {
+        Quiet quiet(m_quiet);
+        m_selection->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+    }
     emit nodeSelected(node);
+    noteSelection();
+}
+
+void ReminderNodes::clearSelectedNode()
+{
+    {
+        Quiet quiet(m_quiet);
+        m_selection->clearSelection();
+    }
+    noteSelection();
 }
 
 int ReminderNodes::selectedRow() const
@@ -85,28 +134,9 @@ QString ReminderNodes::selectedText() const
     return m_model->textAt(selectedRow());
 }
 
-bool ReminderNodes::setSelectedNode(const QString& text, const QString& key)
+store::ReminderId ReminderNodes::selectedId() const
 {
-    Quiet quiet(m_quiet);
-    return m_model->setNode(selectedRow(), text, key);
-}
-
-bool ReminderNodes::setNodeAt(int row, const QString& text, const QString& key)
-{
-    Quiet quiet(m_quiet);
-    return m_model->setNode(row, text, key);
-}
-
-bool ReminderNodes::removeNodeAt(int row)
-{
-    Quiet quiet(m_quiet);
-    return m_model->removeNodeAt(row);
-}
-
-void ReminderNodes::clearSelectedNode()
-{
-    Quiet quiet(m_quiet);
-    m_selection->clearSelection();
+    return m_model->idAt(selectedRow());
 }
 
 void ReminderNodes::rowClicked(int row)
@@ -115,7 +145,16 @@ void ReminderNodes::rowClicked(int row)
         emit NodeClick(m_model->keyAt(row));
 }
 
-void ReminderNodes::selectionChanged(const QItemSelection& /*selected*/, const QItemSelection& deselected)
+void ReminderNodes::noteSelection()
+{
+    const store::ReminderId id = selectedId();
+    if (id == m_noted)
+        return;
+    m_noted = id;
+    emit selectedChanged(id);
+}
+
+void ReminderNodes::onSelectionChanged(const QItemSelection& /*selected*/, const QItemSelection& deselected)
 {
     if (m_quiet)
         return;
@@ -124,6 +163,7 @@ void ReminderNodes::selectionChanged(const QItemSelection& /*selected*/, const Q
         emit NodeClick(m_model->keyAt(row));
     else if (!deselected.isEmpty())
         emit selectionCleared();
+    noteSelection();
 }
 
 } // namespace views

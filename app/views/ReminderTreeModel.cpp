@@ -2,6 +2,8 @@
 
 #include "app/dialogs/PlainText.h"
 
+#include <algorithm>
+
 namespace views {
 
 ReminderTreeModel::ReminderTreeModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -44,31 +46,38 @@ void ReminderTreeModel::clear()
     m_textOfRow.clear();
     m_textIsKeyTail.clear();
     m_keys = store::KeyIndex();
+    m_idOfRow.clear();
     endResetModel();
 }
 
-void ReminderTreeModel::resetFrom(const store::Alarms& alarms)
+void ReminderTreeModel::resetFrom(const store::Alarms& alarms, const std::vector<store::ReminderId>& ids)
 {
     beginResetModel();
     m_texts.clear();
     m_textOfRow.clear();
     m_textIsKeyTail.clear();
     m_keys = store::KeyIndex();
+    m_idOfRow.clear();
     m_textOfRow.reserve(static_cast<size_t>(alarms.Count()));
     m_textIsKeyTail.reserve(static_cast<size_t>(alarms.Count()));
     m_keys.reserve(alarms.Count());
+    m_idOfRow.reserve(static_cast<size_t>(alarms.Count()));
+    size_t position = 0;
     for (const store::AlarmPtr& alarm : alarms) {
+        const store::ReminderId id = position < ids.size() ? ids[position] : store::ReminderId();
+        ++position;
         if (!m_keys.appendPrefixed(QLatin1Char('k'), alarm->nameRef()))
             continue;
         m_textOfRow.push_back({});
         m_textIsKeyTail.push_back(true);
+        m_idOfRow.push_back(id);
     }
     m_texts.squeeze();
     m_keys.squeeze();
     endResetModel();
 }
 
-bool ReminderTreeModel::addNode(const QString& key, const QString& text)
+bool ReminderTreeModel::addNode(const QString& key, const QString& text, store::ReminderId id)
 {
     if (m_keys.find(key) >= 0)
         return false;
@@ -78,6 +87,7 @@ bool ReminderTreeModel::addNode(const QString& key, const QString& text)
     bool isKeyTail = false;
     m_textOfRow.push_back(storeText(text, key, isKeyTail));
     m_textIsKeyTail.push_back(isKeyTail);
+    m_idOfRow.push_back(id);
     endInsertRows();
     return true;
 }
@@ -85,6 +95,21 @@ bool ReminderTreeModel::addNode(const QString& key, const QString& text)
 int ReminderTreeModel::rowOfKey(const QString& key) const
 {
     return static_cast<int>(m_keys.find(key));
+}
+
+int ReminderTreeModel::rowOfId(store::ReminderId id) const
+{
+    if (id.isNull())
+        return -1;
+    const auto at = std::find(m_idOfRow.begin(), m_idOfRow.end(), id);
+    return at == m_idOfRow.end() ? -1 : static_cast<int>(at - m_idOfRow.begin());
+}
+
+store::ReminderId ReminderTreeModel::idAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return m_idOfRow[static_cast<size_t>(row)];
 }
 
 QString ReminderTreeModel::keyAt(int row) const
@@ -133,6 +158,7 @@ bool ReminderTreeModel::removeNodeAt(int row)
     m_texts.release(m_textOfRow[static_cast<size_t>(row)]);
     m_textOfRow.erase(m_textOfRow.begin() + row);
     m_textIsKeyTail.erase(m_textIsKeyTail.begin() + row);
+    m_idOfRow.erase(m_idOfRow.begin() + row);
     compactTexts();
     endRemoveRows();
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/store/Alarms.h"
 #include "app/store/KeyIndex.h"
+#include "app/store/ReminderId.h"
 #include "app/store/TextArena.h"
 
 #include <QAbstractListModel>
@@ -12,9 +13,10 @@ namespace views {
 
 // The nodes of the reminder tree: a flat list, one node per reminder, in the order they were
 // added. A node has a key ("k" followed by the reminder's name, unique without regard to letter
-// case) and a text (the name), which is also its tool tip, shown as plain text whatever it holds. Look-ups by
-// key take constant time, so a list of 100,000 reminders is filled and searched without delay; texts and keys
-// sit in arenas, so a node costs a few bytes beside its texts.
+// case), a text (the name), which is also its tool tip, shown as plain text whatever it holds, and
+// the identity of its reminder. Look-ups by key take constant time, so a list of 100,000 reminders
+// is filled and searched without delay; texts and keys sit in arenas, so a node costs a few bytes
+// beside its texts.
 class ReminderTreeModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -35,15 +37,19 @@ public:
 
     // Removes every node.
     void clear();
-    // One node per record of the collection, in its order, under the key "k" + name; a record
-    // whose key is already taken gets no second node.
-    void resetFrom(const store::Alarms& alarms);
+    // One node per record of the collection, in its order, under the key "k" + name, with the
+    // identity given for its position (none when `ids` is empty); a record whose key is already
+    // taken gets no second node.
+    void resetFrom(const store::Alarms& alarms, const std::vector<store::ReminderId>& ids = {});
     // Adds a node at the end. False (and nothing added) when the key is taken.
-    bool addNode(const QString& key, const QString& text);
+    bool addNode(const QString& key, const QString& text, store::ReminderId id = {});
     // The row of the node with that key (letter case not counting), or -1.
     int rowOfKey(const QString& key) const;
+    // The row of the node of that reminder, or -1.
+    int rowOfId(store::ReminderId id) const;
     QString keyAt(int row) const;
     QString textAt(int row) const;
+    store::ReminderId idAt(int row) const;
     // Changes text and key of a node in place. False (and nothing changed) when the row does not
     // exist or another node has the key.
     bool setNode(int row, const QString& text, const QString& key);
@@ -60,6 +66,7 @@ private:
     std::vector<store::TextArena::Handle> m_textOfRow;
     std::vector<bool> m_textIsKeyTail;
     store::KeyIndex m_keys; // the key of each row
+    std::vector<store::ReminderId> m_idOfRow;
     QIcon m_icon;
 };
 

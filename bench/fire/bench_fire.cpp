@@ -11,6 +11,7 @@
 #include "app/scheduler/ReminderFiring.h"
 #include "app/scheduler/WallClock.h"
 #include "app/store/NotifyList.h"
+#include "app/store/ReminderBook.h"
 #include "app/store/TimeText.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Heartbeat.h"
@@ -69,13 +70,14 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    store::Alarms alarms;
-    alarms.Add(QStringLiteral("Team meeting"), QStringLiteral("Room 4, bring the figures"),
-               QStringLiteral("2"), store::TimeText::write(QDate(2026, 3, 7), 19 * 60 + 5),
-               store::NotifyList::join({QStringLiteral("boss@example.com"),
-                                        store::NotifyList::smsDestination(QStringLiteral("5551234567"),
-                                                                          QStringLiteral("txt.example.net")),
-                                        QStringLiteral("me@example.com")}));
+    store::ReminderBook book(root.filePath(QStringLiteral("reminders/Reminders.xml")));
+    book.add(store::Alarm(
+        QStringLiteral("Team meeting"), QStringLiteral("Room 4, bring the figures"), QStringLiteral("2"),
+        store::TimeText::write(QDate(2026, 3, 7), 19 * 60 + 5),
+        store::NotifyList::join({QStringLiteral("boss@example.com"),
+                                 store::NotifyList::smsDestination(QStringLiteral("5551234567"),
+                                                                   QStringLiteral("txt.example.net")),
+                                 QStringLiteral("me@example.com")})));
     FixedClock clock;
     clock.at = QDateTime(QDate(2026, 3, 7), QTime(19, 5));
 
@@ -94,8 +96,7 @@ int main(int argc, char* argv[])
     // One tick of a fresh clock (one that already fired in this minute would not fire again),
     // serving events until the reminder has fired.
     const auto fireOnce = [&] {
-        scheduler::ReminderClock tmrClock(clock);
-        tmrClock.setAlarmsProvider([&]() -> const store::Alarms& { return alarms; });
+        scheduler::ReminderClock tmrClock(clock, book);
         tmrClock.setFireCallback(firing.fireCallback());
         QEventLoop loop;
         QObject::connect(&firing, &scheduler::ReminderFiring::reminderFired, &loop, &QEventLoop::quit);

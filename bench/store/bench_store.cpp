@@ -1,14 +1,18 @@
-// Loading and saving the reminders file at 1,000, 10,000 and 100,000 reminders.
+// Loading and saving the reminders file at 1,000, 10,000 and 100,000 reminders, and the reminder
+// book's load of the same file with the reminders' identities beside it (book_load_N), and without
+// them yet, when every reminder is given one and the identities file is written (book_first_load_N).
 // Peak memory is measured in a fresh child process per size, so sizes do not inherit each
 // other's peaks: rss_N is the peak resident set of a process that loaded N reminders, less the
 // same process's resident set before the load.
 #include "app/store/NotifyList.h"
+#include "app/store/ReminderBook.h"
 #include "app/store/RemindersFile.h"
 #include "app/store/TimeText.h"
 #include "bench/support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -87,6 +91,29 @@ int main(int argc, char* argv[])
         bench::printFigure(QStringLiteral("load_cpu_%1").arg(count), bench::median(loadsCpu),
                            QStringLiteral("ms"));
         bench::printFigure(QStringLiteral("save_%1").arg(count), save, QStringLiteral("ms"));
+
+        // The book's load: the file, then the identities beside it.
+        QFile::remove(store::IdentitiesFile::pathBeside(path));
+        QElapsedTimer first;
+        first.start();
+        {
+            ReminderBook book(path);
+            book.reload();
+        }
+        const double firstLoad = double(first.nsecsElapsed()) / 1e6;
+        std::vector<double> bookLoads;
+        for (int run = 0; run < runs; ++run) {
+            ReminderBook book(path);
+            QElapsedTimer timer;
+            timer.start();
+            book.reload();
+            bookLoads.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (book.count() != count)
+                qFatal("the book read %d of %d reminders", book.count(), count);
+        }
+        bench::printFigure(QStringLiteral("book_load_%1").arg(count), bench::median(bookLoads),
+                           QStringLiteral("ms"));
+        bench::printFigure(QStringLiteral("book_first_load_%1").arg(count), firstLoad, QStringLiteral("ms"));
     }
 
     // The memory children start only after every timing: once this process has started a child

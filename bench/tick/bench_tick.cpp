@@ -4,12 +4,14 @@
 // while the program idles.
 #include "app/scheduler/ReminderClock.h"
 #include "app/scheduler/WallClock.h"
+#include "app/store/ReminderBook.h"
 #include "app/store/TimeText.h"
 #include "bench/support/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -25,19 +27,27 @@ public:
     QDateTime m_now;
 };
 
-std::unique_ptr<store::Alarms> collectionOf(int count)
+// A book of `count` reminders, read from a file in a folder of its own.
+std::unique_ptr<store::ReminderBook> bookOf(int count, const QTemporaryDir& folder)
 {
-    auto alarms = std::make_unique<store::Alarms>();
-    alarms->reserve(count);
+    store::Alarms alarms;
+    alarms.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("Reminder %1").arg(i);
         const int hour = 1 + i % 12;
-        alarms->Add(name, QStringLiteral("message"), QString::number(1 + i % 4),
-                    store::TimeText::write(QDate(2027, 1 + i % 12, 1 + i % 28),
-                                           (hour % 12 + (i % 2 ? 0 : 12)) * 60 + i % 60),
-                    {}, store::reminderKey(name));
+        alarms.Add(name, QStringLiteral("message"), QString::number(1 + i % 4),
+                   store::TimeText::write(QDate(2027, 1 + i % 12, 1 + i % 28),
+                                          (hour % 12 + (i % 2 ? 0 : 12)) * 60 + i % 60),
+                   {}, store::reminderKey(name));
     }
-    return alarms;
+    const QString path = folder.filePath(QStringLiteral("Reminders-%1.xml").arg(count));
+    if (!store::RemindersFile(path).save(alarms))
+        qFatal("bench_tick: cannot write %s", qPrintable(path));
+    auto book = std::make_unique<store::ReminderBook>(path);
+    book->reload();
+    if (book->count() != count)
+        qFatal("bench_tick: %d of %d reminders read", book->count(), count);
+    return book;
 }
 
 // The wall clock stepped by hand, read without the time zone as the system clock reads it.
@@ -83,14 +93,17 @@ qint64 voluntarySwitches()
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 1;
 
     for (int count : {1000, 10000, 100000}) {
-        const auto alarms = collectionOf(count);
+        const auto book = bookOf(count, folder);
         FixedClock clock;
-        ReminderClock reminderClock(clock);
-        reminderClock.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
+        ReminderClock reminderClock(clock, *book);
         int fired = 0;
-        reminderClock.setFireCallback([&](int, const store::Alarm&, const DueTime&) { ++fired; });
+        reminderClock.setFireCallback(
+            [&](store::ReminderId, const store::Alarm&, const DueTime&) { ++fired; });
         QDateTime minute(QDate(2027, 3, 1), QTime(0, 0));
         reminderClock.evaluate(minute); // the first tick reads every time text once
         const double ms = bench::medianMs(count >= 100000 ? 201 : 1001, [&] {
@@ -105,7 +118,7 @@ int main(int argc, char* argv[])
         // tested against the 1,439 skipped minutes as well as its own; a day later each time.
         int caughtUp = 0;
         reminderClock.setFireCallback(
-            [&](int, const store::Alarm&, const DueTime& due) { caughtUp += due.isLate(); });
+            [&](store::ReminderId, const store::Alarm&, const DueTime& due) { caughtUp += due.isLate(); });
         QDateTime woke = minute.addDays(1);
         const double catchUpMs = bench::medianMs(count >= 100000 ? 11 : 51, [&] {
             reminderClock.evaluate(woke, woke.addDays(-1));
@@ -119,11 +132,10 @@ int main(int argc, char* argv[])
     {
         // A steady tick, on time and with nothing due, as the clock's timer runs it out; beside it
         // an empty timer's, which is all a tray program that does nothing runs once a minute.
-        const auto alarms = collectionOf(1000);
+        const auto book = bookOf(1000, folder);
         StepClock clock;
         clock.m_msecs = QDateTime(QDate(2027, 3, 1), QTime(0, 0, 30)).toMSecsSinceEpoch();
-        ReminderClock reminderClock(clock);
-        reminderClock.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
+        ReminderClock reminderClock(clock, *book);
         QObject window;
         reminderClock.start();
         QTimer* timer = reminderClock.findChild<QTimer*>(QStringLiteral("tmrClock"));
@@ -147,10 +159,9 @@ int main(int argc, char* argv[])
     const int minutes = qEnvironmentVariableIsSet("KELDRO_BENCH_IDLE_MINUTES")
                             ? qEnvironmentVariableIntValue("KELDRO_BENCH_IDLE_MINUTES")
                             : 2;
-    const auto alarms = collectionOf(1000);
+    const auto book = bookOf(1000, folder);
     SystemClock systemClock;
-    ReminderClock reminderClock(systemClock);
-    reminderClock.setAlarmsProvider([&]() -> const store::Alarms& { return *alarms; });
+    ReminderClock reminderClock(systemClock, *book);
     // Counted from the first tick on: what the first tick does once (reading every time text, the
     // first use of the user's language for the label) is not idling.
     QDateTime firstMinute;

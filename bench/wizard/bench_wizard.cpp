@@ -7,9 +7,9 @@
 #include "app/scheduler/WallClock.h"
 #include "app/settings/Settings.h"
 #include "app/shell/frmReminders.h"
-#include "app/store/AllAlarms.h"
 #include "app/store/DataLocation.h"
 #include "app/store/NotifyList.h"
+#include "app/store/ReminderBook.h"
 #include "app/store/RemindersFile.h"
 #include "app/store/TimeText.h"
 #include "app/views/ReminderToolBar.h"
@@ -74,12 +74,13 @@ int main(int argc, char* argv[])
     settings::SaveSetting(QStringLiteral("LastEmails"), QStringLiteral("me@example.com;you@example.com;"));
 
     FixedClock clock;
-    shell::frmReminders main(clock);
+    store::ReminderBook book(store::DataLocation::remindersFilePath());
+    shell::frmReminders main(book, clock);
     main.setBalloonsFactory([](QSystemTrayIcon*) { return nullptr; });
     main.Form_Load();
     main.viewReminders();
-    if (store::AllAlarms().Count() != kReminders) {
-        std::fprintf(stderr, "bench_wizard: %d reminders loaded\n", store::AllAlarms().Count());
+    if (book.count() != kReminders) {
+        std::fprintf(stderr, "bench_wizard: %d reminders loaded\n", book.count());
         return 1;
     }
     controls::HoverButton* create = main.toolBar()->button(views::ReminderToolBar::CreateReminder);
@@ -119,9 +120,8 @@ int main(int argc, char* argv[])
         elapsed.start();
         create->performClick();
     }
-    if (finish.size() != size_t(kRuns) || store::AllAlarms().Count() != kReminders + kRuns) {
-        std::fprintf(stderr, "bench_wizard: %zu finishes, %d reminders\n", finish.size(),
-                     store::AllAlarms().Count());
+    if (finish.size() != size_t(kRuns) || book.count() != kReminders + kRuns) {
+        std::fprintf(stderr, "bench_wizard: %zu finishes, %d reminders\n", finish.size(), book.count());
         return 1;
     }
     bench::printFigure(QStringLiteral("wizard_open"), openMs, QStringLiteral("ms"));

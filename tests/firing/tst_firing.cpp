@@ -5,7 +5,7 @@
 #include "app/scheduler/ReminderClock.h"
 #include "app/scheduler/ReminderFiring.h"
 #include "app/scheduler/WallClock.h"
-#include "app/store/Alarms.h"
+#include "app/store/ReminderBook.h"
 #include "tests/support/SoapTestServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
@@ -150,7 +150,7 @@ private slots:
     void lateAlertSaysWhenItWasDue();
 
 private:
-    void fire(scheduler::ReminderFiring& firing, const store::Alarm& alarm, int index = 1);
+    void fire(scheduler::ReminderFiring& firing, const store::Alarm& alarm, quint64 id = 1);
     void waitForAlerts(scheduler::ReminderFiring& firing, int count);
 
     QTemporaryDir m_folder;
@@ -203,9 +203,9 @@ void TestFiring::cleanup()
     remote::setTrustedAuthorities(std::nullopt);
 }
 
-void TestFiring::fire(scheduler::ReminderFiring& firing, const store::Alarm& alarm, int index)
+void TestFiring::fire(scheduler::ReminderFiring& firing, const store::Alarm& alarm, quint64 id)
 {
-    firing.FireReminder(index, alarm);
+    firing.FireReminder(store::ReminderId(id), alarm);
 }
 
 void TestFiring::waitForAlerts(scheduler::ReminderFiring& firing, int count)
@@ -291,7 +291,7 @@ void TestFiring::alertErrorMarkFollowsSends()
     QCOMPARE(m_service->server().calls(), calls);
     QCOMPARE(alert.count, 1);
     QCOMPARE(fired.size(), 1);
-    QCOMPARE(fired[0][0].toInt(), 4);
+    QVERIFY(fired[0][0].value<store::ReminderId>() == store::ReminderId(4));
     QCOMPARE(fired[0][2].toBool(), error);
     QVERIFY(m_media->player() == nullptr); // no sound entry, no player
     // The destinations went over the wire exactly as written, with the description.
@@ -318,18 +318,19 @@ void TestFiring::remindersOfOneTickFireInCollectionOrder()
     RecordingAlert alert(*m_log);
     scheduler::ReminderFiring firing(alert, *m_sender, *m_media);
 
-    store::Alarms alarms;
-    alarms.Add(QStringLiteral("First"), QStringLiteral("one"), QStringLiteral("2"),
-               QStringLiteral("03-7-2026 7:05 PM"),
-               QStringLiteral("first-a@example.com;first-b@example.com;"));
-    alarms.Add(QStringLiteral("Not due"), QStringLiteral("never"), QStringLiteral("2"),
-               QStringLiteral("03-7-2026 8:05 PM"), QStringLiteral("never@example.com;"));
-    alarms.Add(QStringLiteral("Second"), QStringLiteral("two"), QStringLiteral("2"),
-               QStringLiteral("03-7-2026 7:05 PM"), QStringLiteral("second@example.com;"));
+    QTemporaryDir folder;
+    store::ReminderBook book(folder.filePath(QStringLiteral("Reminders.xml")));
+    book.add(store::Alarm(QStringLiteral("First"), QStringLiteral("one"), QStringLiteral("2"),
+                          QStringLiteral("03-7-2026 7:05 PM"),
+                          QStringLiteral("first-a@example.com;first-b@example.com;")));
+    book.add(store::Alarm(QStringLiteral("Not due"), QStringLiteral("never"), QStringLiteral("2"),
+                          QStringLiteral("03-7-2026 8:05 PM"), QStringLiteral("never@example.com;")));
+    book.add(store::Alarm(QStringLiteral("Second"), QStringLiteral("two"), QStringLiteral("2"),
+                          QStringLiteral("03-7-2026 7:05 PM"), QStringLiteral("second@example.com;")));
+    QCOMPARE(book.count(), 3);
     FixedClock clock;
     clock.at = QDateTime(QDate(2026, 3, 9), QTime(19, 5));
-    scheduler::ReminderClock tmrClock(clock);
-    tmrClock.setAlarmsProvider([&]() -> const store::Alarms& { return alarms; });
+    scheduler::ReminderClock tmrClock(clock, book);
     tmrClock.setFireCallback(firing.fireCallback());
     tmrClock.evaluate(clock.at);
     QCOMPARE(firing.pending(), 2);
@@ -535,13 +536,14 @@ void TestFiring::silentServiceHoldsNoAlertBack()
     RecordingAlert alert(*m_log, &dorlisk);
     scheduler::ReminderFiring firing(alert, *m_sender, *m_media);
     QStringList order; // what the firing reported, with the sends still out at that moment
-    connect(&firing, &scheduler::ReminderFiring::reminderFired, this, [&](int, const QString& name) {
-        order << QStringLiteral("alert %1, sends out: %2").arg(name).arg(m_sender->pending());
-    });
+    connect(&firing, &scheduler::ReminderFiring::reminderFired, this,
+            [&](store::ReminderId, const QString& name) {
+                order << QStringLiteral("alert %1, sends out: %2").arg(name).arg(m_sender->pending());
+            });
     connect(&firing, &scheduler::ReminderFiring::alertMarked, this,
-            [&](int, const QString& name) { order << QStringLiteral("marked %1").arg(name); });
+            [&](store::ReminderId, const QString& name) { order << QStringLiteral("marked %1").arg(name); });
     connect(&firing, &scheduler::ReminderFiring::entriesDone, this,
-            [&](int, const QString& name, bool failed) {
+            [&](store::ReminderId, const QString& name, bool failed) {
                 order << QStringLiteral("done %1 %2").arg(name).arg(failed);
             });
 
@@ -555,7 +557,7 @@ void TestFiring::silentServiceHoldsNoAlertBack()
          1);
     const scheduler::DueTime late{QDateTime(QDate(2026, 6, 2), QTime(9, 30)),
                                   QDateTime(QDate(2026, 6, 2), QTime(10, 10))};
-    firing.FireReminder(2,
+    firing.FireReminder(store::ReminderId(2),
                         store::Alarm(QStringLiteral("Pills"), QStringLiteral("Blue one"), QStringLiteral("2"),
                                      QStringLiteral("06-2-2026 9:30 AM"), QStringLiteral("ok@example.com;")),
                         late);
@@ -641,7 +643,8 @@ void TestFiring::lateAlertSaysWhenItWasDue()
     RecordingAlert alert(*m_log);
     scheduler::ReminderFiring firing(alert, *m_sender, *m_media);
     firing.FireReminder(
-        1, store::Alarm(QStringLiteral("Pills"), description, QStringLiteral("2"), QString(), QString()),
+        store::ReminderId(1),
+        store::Alarm(QStringLiteral("Pills"), description, QStringLiteral("2"), QString(), QString()),
         scheduler::DueTime{due, tick});
     QCOMPARE(firing.pending(), 0);
     QCOMPARE(m_log->events(), QStringList{QStringLiteral("alert Pills / %1 / no error").arg(shown)});

@@ -207,16 +207,15 @@ private slots:
         const QString zoneFile = folder.filePath(QStringLiteral("localtime"));
         QVERIFY(writeFile(zoneFile, "New York"));
         useZone("America/New_York");
-        store::Alarms alarms;
-        QCOMPARE(alarms.Add(QStringLiteral("Croissant"), QStringLiteral("msg"), QStringLiteral("2"),
-                            QStringLiteral("06-1-2026 9:05 AM"), {}, QStringLiteral("CROISSANT")),
-                 store::AlarmsStatus::Ok);
+        store::ReminderBook book(folder.filePath(QStringLiteral("Reminders.xml")));
+        QCOMPARE(book.add(store::Alarm(QStringLiteral("Croissant"), QStringLiteral("msg"),
+                                       QStringLiteral("2"), QStringLiteral("06-1-2026 9:05 AM"), {})),
+                 store::ReminderBook::Result::Saved);
         StandingClock wallClock;
-        ReminderClock clock(wallClock);
-        clock.setAlarmsProvider([&alarms]() -> const store::Alarms& { return alarms; });
+        ReminderClock clock(wallClock, book);
         std::vector<DueTime> fired;
         clock.setFireCallback(
-            [&fired](int, const store::Alarm&, const DueTime& due) { fired.push_back(due); });
+            [&fired](store::ReminderId, const store::Alarm&, const DueTime& due) { fired.push_back(due); });
         LocalZone* local = clock.findChild<LocalZone*>(QStringLiteral("zone"));
         QVERIFY(local);
         local->setZoneFile(zoneFile);

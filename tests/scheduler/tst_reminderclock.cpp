@@ -1,9 +1,11 @@
 #include "app/scheduler/ReminderClock.h"
 #include "app/scheduler/WallClock.h"
+#include "app/store/DataLocation.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
@@ -41,7 +43,7 @@ private:
 
 struct Fired
 {
-    int index;
+    store::ReminderId id;
     QString name;
     QDateTime minute; // when the clock handed it over
     DueTime due;
@@ -107,31 +109,42 @@ class TestReminderClock : public QObject
     Q_OBJECT
 
 private:
-    store::Alarms m_alarms;
+    store::ReminderBook m_book{store::DataLocation::remindersFilePath()};
     FakeClock m_clock;
     std::vector<Fired> m_fired;
 
     std::unique_ptr<ReminderClock> makeClock()
     {
-        auto clock = std::make_unique<ReminderClock>(m_clock);
-        clock->setAlarmsProvider([this]() -> const store::Alarms& { return m_alarms; });
-        clock->setFireCallback([this](int index, const store::Alarm& snapshot, const DueTime& due) {
-            m_fired.push_back({index, snapshot.AlarmName(), m_clock.now(), due});
-        });
+        auto clock = std::make_unique<ReminderClock>(m_clock, m_book);
+        clock->setFireCallback(
+            [this](store::ReminderId id, const store::Alarm& snapshot, const DueTime& due) {
+                m_fired.push_back({id, snapshot.AlarmName(), m_clock.now(), due});
+            });
         return clock;
     }
 
-    void add(const QString& name, const QString& type, const QString& time)
+    store::ReminderId add(const QString& name, const QString& type, const QString& time)
     {
-        QCOMPARE(m_alarms.Add(name, QStringLiteral("msg"), type, time, {}, store::reminderKey(name)),
-                 store::AlarmsStatus::Ok);
+        store::ReminderId id;
+        [&] {
+            QCOMPARE(m_book.add(store::Alarm(name, QStringLiteral("msg"), type, time, {}), &id),
+                     store::ReminderBook::Result::Saved);
+        }();
+        return id;
+    }
+
+    void removeAll()
+    {
+        while (m_book.count() > 0)
+            m_book.remove(m_book.idAt(1));
     }
 
 private slots:
     void init()
     {
-        while (m_alarms.Count() > 0)
-            m_alarms.Remove(1);
+        QFile::remove(m_book.path());
+        QFile::remove(m_book.identitiesPath());
+        m_book.reload();
         m_fired.clear();
     }
 
@@ -255,40 +268,43 @@ private slots:
         }
         QCOMPARE(m_fired.size(), size_t(1));
         QCOMPARE(m_fired.front().minute, at(2026, 3, 7, 19, 5));
-        QCOMPARE(m_alarms.Count(), 1);
+        QCOMPARE(m_book.count(), 1);
     }
 
     void slowFiringDoesNotMakeOthersMissTheirMinute()
     {
-        add(QStringLiteral("First"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:00 AM"));
-        add(QStringLiteral("Second"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:00 AM"));
+        const store::ReminderId first =
+            add(QStringLiteral("First"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:00 AM"));
+        const store::ReminderId second =
+            add(QStringLiteral("Second"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:00 AM"));
         add(QStringLiteral("Third"), QStringLiteral("2"), QStringLiteral("01-1-2026 8:01 AM"));
         auto clock = makeClock();
-        clock->setFireCallback([this](int index, const store::Alarm& snapshot, const DueTime& due) {
-            m_fired.push_back({index, snapshot.AlarmName(), m_clock.now(), due});
-            // The first firing takes past the end of the minute and empties the collection.
-            m_clock.set(m_clock.now().addSecs(90));
-            while (m_alarms.Count() > 0)
-                m_alarms.Remove(1);
-        });
+        clock->setFireCallback(
+            [this](store::ReminderId id, const store::Alarm& snapshot, const DueTime& due) {
+                m_fired.push_back({id, snapshot.AlarmName(), m_clock.now(), due});
+                // The first firing takes past the end of the minute and empties the collection.
+                m_clock.set(m_clock.now().addSecs(90));
+                removeAll();
+            });
         m_clock.set(at(2026, 6, 1, 8, 0));
         tick(*clock);
         QCOMPARE(m_fired.size(), size_t(2));
-        QCOMPARE(m_fired[0].index, 1);
+        QVERIFY(m_fired[0].id == first);
         QCOMPARE(m_fired[0].name, QStringLiteral("First"));
-        QCOMPARE(m_fired[1].index, 2);
+        QVERIFY(m_fired[1].id == second);
         QCOMPARE(m_fired[1].name, QStringLiteral("Second"));
     }
 
-    // A change made between two ticks, directly to a listed record or to the list, is seen by the
-    // next tick: the reminder now at 8:01 fires then, and nothing at 8:00.
+    // A change made between two ticks, to a listed reminder or to the list, is seen by the next
+    // tick: the reminder now at 8:01 fires then, and nothing at 8:00.
     void changesBetweenTicksAreSeen_data()
     {
         QTest::addColumn<int>("change");
         QTest::newRow("time edited in place") << 0;
-        QTest::newRow("record given a copy made before the last tick") << 1;
+        QTest::newRow("replaced by a copy made before the last tick") << 1;
         QTest::newRow("one removed, another added") << 2;
         QTest::newRow("one removed") << 3;
+        QTest::newRow("time edited, moved to the end") << 4;
     }
     void changesBetweenTicksAreSeen()
     {
@@ -302,19 +318,25 @@ private slots:
         auto clock = makeClock();
         m_clock.set(at(2026, 6, 1, 7, 59));
         tick(*clock);
+        const store::ReminderId changed = m_book.idAt(1);
+        store::Alarm edited = *m_book.find(changed);
+        edited.setAlarmTime(eightOne);
         switch (change) {
         case 0:
-            m_alarms.Item(1)->setAlarmTime(eightOne);
+            m_book.replace(changed, edited);
             break;
         case 1:
-            *m_alarms.Item(1) = draft;
+            m_book.replace(changed, draft);
             break;
         case 2:
-            m_alarms.Remove(1);
+            m_book.remove(changed);
             add(QStringLiteral("Added"), QStringLiteral("2"), eightOne);
             break;
+        case 3:
+            m_book.remove(changed);
+            break;
         default:
-            m_alarms.Remove(1);
+            m_book.replace(changed, edited, store::ReminderBook::Place::AtEnd);
             break;
         }
         m_clock.set(at(2026, 6, 1, 8, 0));
@@ -323,7 +345,7 @@ private slots:
         m_clock.set(at(2026, 6, 1, 8, 1));
         tick(*clock);
         QCOMPARE(m_fired.size(), size_t(1));
-        QCOMPARE(m_fired[0].index, 1);
+        QVERIFY(m_fired[0].id == m_book.idAt(1));
         QCOMPARE(m_fired[0].minute, at(2026, 6, 1, 8, 1));
     }
 
@@ -338,6 +360,53 @@ private slots:
         }
         QCOMPARE(m_fired.size(), size_t(2));
         QCOMPARE(m_fired[1].minute, at(2026, 6, 2, 10, 5));
+    }
+
+    // A reminder is known by its identity, not by its name or its place: one that fired and was
+    // renamed or moved since does not fire again in that minute when the clock is set back, and one
+    // made anew under a former reminder's name is another reminder.
+    void firingsAreRememberedPerReminder_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("renamed") << 0;
+        QTest::newRow("moved behind another") << 1;
+        QTest::newRow("removed and made anew under its name") << 2;
+    }
+    void firingsAreRememberedPerReminder()
+    {
+        QFETCH(int, change);
+        const store::ReminderId standup =
+            add(QStringLiteral("Standup"), QStringLiteral("2"), QStringLiteral("01-1-2026 10:05 AM"));
+        add(QStringLiteral("Other"), QStringLiteral("2"), QStringLiteral("01-1-2026 11:00 AM"));
+        auto clock = makeClock();
+        m_clock.set(at(2026, 6, 1, 10, 5));
+        tick(*clock);
+        QList<quint64> expected{standup.value()};
+        switch (change) {
+        case 0:
+            QCOMPARE(m_book.rename(standup, QStringLiteral("Team standup")),
+                     store::ReminderBook::Result::Saved);
+            break;
+        case 1:
+            QCOMPARE(m_book.replace(standup, *m_book.find(standup), store::ReminderBook::Place::AtEnd),
+                     store::ReminderBook::Result::Saved);
+            break;
+        default:
+            m_book.remove(standup);
+            expected << add(QStringLiteral("Standup"), QStringLiteral("2"),
+                            QStringLiteral("01-1-2026 10:05 AM"))
+                            .value();
+            break;
+        }
+        // The clock is set back over the minute.
+        m_clock.set(at(2026, 6, 1, 10, 4));
+        tick(*clock);
+        m_clock.set(at(2026, 6, 1, 10, 5));
+        tick(*clock);
+        QList<quint64> fired;
+        for (const Fired& f : m_fired)
+            fired << f.id.value();
+        QCOMPARE(fired, expected);
     }
 
     void gapIsCaughtUpAtTheNextTick_data()
@@ -549,6 +618,7 @@ private slots:
         const QDate last(2026, 11, 25);
         QRandomGenerator random(20261212);
         std::vector<Generated> generated;
+        store::Alarms alarms;
         for (int i = 0; i < 2500; ++i) {
             Generated g;
             const int kind = random.bounded(1, 7); // 5 and 6: kinds that never fire
@@ -573,8 +643,15 @@ private slots:
             }
             generated.push_back(g);
             const QString name = QStringLiteral("R%1").arg(i);
-            m_alarms.Add(name, {}, g.type, time, {}, store::reminderKey(name));
+            alarms.Add(name, {}, g.type, time, {}, store::reminderKey(name));
         }
+        QVERIFY(store::RemindersFile(m_book.path()).save(alarms));
+        QCOMPARE(m_book.reload(), store::RemindersFile::LoadStatus::Loaded);
+        QCOMPARE(m_book.count(), alarms.Count());
+        QHash<store::ReminderId, int> positions;
+        for (qsizetype position = 1; position <= m_book.count(); ++position)
+            positions.insert(m_book.idAt(position), int(position));
+        QCOMPARE(positions.size(), m_book.count());
 
         auto clock = makeClock();
         QSet<qint64> walked;
@@ -591,7 +668,7 @@ private slots:
 
         QSet<QPair<int, qint64>> actual;
         for (const Fired& f : m_fired) {
-            const auto entry = qMakePair(f.index, wallKey(f.minute));
+            const auto entry = qMakePair(positions.value(f.id), wallKey(f.minute));
             QVERIFY2(!actual.contains(entry), qPrintable(f.name + QLatin1String(" fired twice")));
             actual.insert(entry);
         }

@@ -4,9 +4,8 @@
 #include "app/scheduler/WallClock.h"
 #include "app/settings/Settings.h"
 #include "app/shell/frmReminders.h"
-#include "app/store/AllAlarms.h"
 #include "app/store/DataLocation.h"
-#include "app/store/RemindersFile.h"
+#include "app/store/ReminderBook.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
 #include "app/views/ReminderNodes.h"
@@ -59,10 +58,10 @@ QList<store::Alarm> fileContent()
     return alarms;
 }
 
-QList<store::Alarm> collectionContent()
+QList<store::Alarm> collectionContent(const store::ReminderBook& book)
 {
     QList<store::Alarm> alarms;
-    for (const store::AlarmPtr& alarm : store::AllAlarms())
+    for (const store::AlarmPtr& alarm : book.alarms())
         alarms << *alarm;
     return alarms;
 }
@@ -118,10 +117,17 @@ class TestCommands : public QObject
 
     QTemporaryDir m_runtime;
     FixedClock m_clock;
+    std::unique_ptr<store::ReminderBook> m_book;
+
+    QList<store::Alarm> collectionContent() const { return ::collectionContent(*m_book); }
+    std::shared_ptr<const store::Alarm> filed(const QString& name) const
+    {
+        return m_book->find(m_book->idOfName(name));
+    }
 
     std::unique_ptr<frmReminders> makeWindow()
     {
-        auto window = std::make_unique<frmReminders>(m_clock);
+        auto window = std::make_unique<frmReminders>(*m_book, m_clock);
         window->setBalloonsFactory([](QSystemTrayIcon*) { return nullptr; });
         window->setTerminate([] {});
         window->Form_Load();
@@ -143,7 +149,8 @@ private slots:
         settings::SaveSetting(QStringLiteral("ShowInfo"), QStringLiteral("False"));
         QDir(store::DataLocation::remindersFilePath()).removeRecursively();
         QFile::remove(store::DataLocation::remindersFilePath());
-        store::replaceAllAlarms(nullptr);
+        QFile::remove(store::IdentitiesFile::pathBeside(store::DataLocation::remindersFilePath()));
+        m_book = std::make_unique<store::ReminderBook>(store::DataLocation::remindersFilePath());
         writeReminders(kThree);
     }
 
@@ -151,8 +158,8 @@ private slots:
     {
         auto main = makeWindow();
         main->reminderNodes()->selectNode(1);
-        main->showDetails(main->reminderNodes()->selectedKey());
         const QString pane = main->detailsText();
+        QCOMPARE(pane, views::DetailsText::build(kThree[1]));
         Qt::WindowModality modality = Qt::NonModal;
         QWidget* owner = nullptr;
         auto watch = whenShown<frmWizard>([&](frmWizard* w) {
@@ -214,8 +221,7 @@ private slots:
         const int row = main->reminderNodes()->findNode(store::reminderKey(name));
         main->reminderTree()->selectionModel()->setCurrentIndex(main->reminderTree()->model()->index(row, 0),
                                                                 QItemSelectionModel::ClearAndSelect);
-        QCOMPARE(main->detailsText(),
-                 views::DetailsText::build(*store::AllAlarms().Item(store::reminderKey(name))));
+        QCOMPARE(main->detailsText(), views::DetailsText::build(*filed(name)));
     }
 
     void cancelChangesNothing_data()
@@ -249,7 +255,7 @@ private slots:
     {
         auto main = makeWindow();
         main->reminderNodes()->selectNode(1);
-        main->showDetails(main->reminderNodes()->selectedKey());
+        const store::ReminderId gym = m_book->idOfName("Gym");
         auto watch = whenShown<frmWizard>([&](frmWizard* w) {
             w->monthlyOption()->setChecked(true);
             finishWith(w, "gym", "Swim instead");
@@ -262,8 +268,9 @@ private slots:
         QCOMPARE(alarms[1].AlarmName(), QStringLiteral("gym"));
         QCOMPARE(alarms[1].AlarmDescription(), QStringLiteral("Swim instead"));
         QCOMPARE(alarms[1].AlarmType(), QStringLiteral("4"));
-        QCOMPARE(store::AllAlarms().Item(QStringLiteral("kGym"))->AlarmDescription(),
-                 QStringLiteral("Swim instead"));
+        QCOMPARE(filed("Gym")->AlarmDescription(), QStringLiteral("Swim instead"));
+        // The same reminder as before.
+        QVERIFY(m_book->idAt(2) == gym);
         QCOMPARE(nodeTexts(*main), (QStringList{"Dentist", "gym", "Rent"}));
         QCOMPARE(fileContent(), alarms);
         // The chosen reminder was the one changed: the pane shows it as it now is.
@@ -296,6 +303,7 @@ private slots:
 
         auto main = makeWindow();
         main->reminderNodes()->selectNode(0);
+        const store::ReminderId dentist = m_book->idOfName("Dentist");
         QString filledName;
         QString filledMp3;
         auto watch = whenShown<frmWizard>([&](frmWizard* w) {
@@ -314,7 +322,9 @@ private slots:
         store::Alarm expected = three[0];
         expected.setAlarmName(newName);
         QCOMPARE(alarms.last(), expected);
-        QVERIFY(store::AllAlarms().Item(store::reminderKey(newName)));
+        // Renamed or not, the same reminder.
+        QVERIFY(m_book->idOfName(newName) == dentist);
+        QVERIFY(m_book->idAt(3) == dentist);
         QCOMPARE(nodeTexts(*main), nodes);
         QCOMPARE(main->reminderNodes()->selectedKey(), store::reminderKey(newName));
         QCOMPARE(main->detailsText(), views::DetailsText::build(expected));
@@ -353,7 +363,6 @@ private slots:
         QFETCH(bool, yes);
         auto main = makeWindow();
         main->reminderNodes()->selectNode(1);
-        main->showDetails(main->reminderNodes()->selectedKey());
         QString question;
         auto watch = whenShown<dialogs::frmQuestion>([&](dialogs::frmQuestion* window) {
             question = window->question();
@@ -420,7 +429,7 @@ private slots:
         // The change stays in memory, in step with the tree, also once the window is activated.
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(main.get(), &activate);
-        QCOMPARE(store::AllAlarms().Count(), 1);
+        QCOMPARE(m_book->count(), 1);
         QCOMPARE(nodeTexts(*main), QStringList{"Walk"});
         QCOMPARE(messages.texts.size(), 1);
         QDir(store::DataLocation::remindersFilePath()).removeRecursively();
@@ -449,8 +458,7 @@ private slots:
         // A key move chooses a node, and the pane follows the selection.
         QTest::keyClick(tree, Qt::Key_Down);
         QVERIFY(nodes->selectedRow() >= 0);
-        QCOMPARE(main->detailsText(),
-                 views::DetailsText::build(*store::AllAlarms().Item(nodes->selectedKey())));
+        QCOMPARE(main->detailsText(), views::DetailsText::build(*m_book->find(nodes->selectedId())));
         // Ctrl+click on the chosen node takes the selection away: the pane says so.
         const QRect chosen = tree->visualRect(tree->model()->index(nodes->selectedRow(), 0));
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, chosen.center());
@@ -477,7 +485,7 @@ private slots:
             QEvent activate(QEvent::WindowActivate);
             QApplication::sendEvent(main.get(), &activate);
             during = nodeTexts(*main);
-            during << QString::number(store::AllAlarms().Count());
+            during << QString::number(m_book->count());
         };
         auto wizardWatch = whenShown<frmWizard>([&](frmWizard* w) {
             changeTheFileAndActivate();
@@ -494,7 +502,7 @@ private slots:
                                       ? QStringList{"Dentist", "Gym", "Rent", "Walk"}
                                       : QStringList{"Dentist", "Gym"};
         QCOMPARE(nodeTexts(*main), after);
-        QCOMPARE(store::AllAlarms().Count(), after.size());
+        QCOMPARE(m_book->count(), after.size());
         QCOMPARE(fileContent(), collectionContent());
         // Once it has ended, activation reads a file changed by others again.
         QTest::qWait(20);

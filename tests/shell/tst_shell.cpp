@@ -12,9 +12,8 @@
 #include "app/shell/TrayIcon.h"
 #include "app/shell/frmInfo.h"
 #include "app/shell/frmReminders.h"
-#include "app/store/AllAlarms.h"
 #include "app/store/DataLocation.h"
-#include "app/store/RemindersFile.h"
+#include "app/store/ReminderBook.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
 #include "app/views/ReminderNodes.h"
@@ -179,10 +178,11 @@ class TestShell : public QObject
     std::shared_ptr<BalloonLog> m_balloons;
     int m_terminated = 0;
     QList<QUrl> m_opened;
+    std::unique_ptr<store::ReminderBook> m_book;
 
     std::unique_ptr<frmReminders> makeWindow()
     {
-        auto window = std::make_unique<frmReminders>(m_clock);
+        auto window = std::make_unique<frmReminders>(*m_book, m_clock);
         window->setBalloonsFactory(
             [log = m_balloons](QSystemTrayIcon*) { return std::make_unique<RecordingBalloons>(log); });
         window->setTerminate([this] { ++m_terminated; });
@@ -210,7 +210,8 @@ private slots:
         m_clock = FixedClock();
         platform::Registry::deleteKeyTree(platform::Hive::CurrentUser, QStringLiteral("Software"));
         QFile::remove(store::DataLocation::remindersFilePath());
-        store::replaceAllAlarms(nullptr);
+        QFile::remove(store::IdentitiesFile::pathBeside(store::DataLocation::remindersFilePath()));
+        m_book = std::make_unique<store::ReminderBook>(store::DataLocation::remindersFilePath());
     }
 
     void clockLabelIsRightWhenTheWindowShows()
@@ -262,7 +263,7 @@ private slots:
         QVERIFY(main->trayIcon()->isAdded());
         QCOMPARE(main->trayIcon()->platformIcon()->toolTip(), QStringLiteral("Keldro Reminder"));
 
-        QCOMPARE(store::AllAlarms().Count(), 3);
+        QCOMPARE(m_book->count(), 3);
         QCOMPARE(main->reminderNodes()->nodeCount(), 3);
         QCOMPARE(main->reminderNodes()->model()->textAt(2), QStringLiteral("Rent"));
 
@@ -303,7 +304,7 @@ private slots:
     {
         auto main = makeWindow();
         main->Form_Load();
-        QCOMPARE(store::AllAlarms().Count(), 0);
+        QCOMPARE(m_book->count(), 0);
         // Nothing asked for the tree's nodes: they are made when first needed.
         QVERIFY(!main->findChild<views::ReminderNodes*>());
         QCOMPARE(main->reminderNodes()->nodeCount(), 0);
@@ -605,8 +606,11 @@ private slots:
         QApplication::sendEvent(main.get(), &activate);
         QCOMPARE(main->reminderNodes()->nodeCount(), 2);
         QCOMPARE(main->reminderNodes()->model()->textAt(1), QStringLiteral("Walk"));
-        QCOMPARE(store::AllAlarms().Count(), 2);
-        QVERIFY(store::AllAlarms().Item(QStringLiteral("kwalk")));
+        QCOMPARE(m_book->count(), 2);
+        QVERIFY(!m_book->idOfName(QStringLiteral("walk")).isNull());
+        // The selection went with the nodes read before: the pane says no reminder is chosen.
+        QCOMPARE(main->reminderNodes()->selectedRow(), -1);
+        QCOMPARE(main->detailsText(), views::DetailsText::kNoSelection);
     }
 
     void reloadKeepsTheDetailsInStepWithTheTree_data()
@@ -668,7 +672,7 @@ private slots:
         if (chosenAfter.isEmpty()) {
             QCOMPARE(shown, views::DetailsText::kNoSelection);
         } else {
-            const store::AlarmPtr chosen = store::AllAlarms().Item(nodes->selectedKey());
+            const std::shared_ptr<const store::Alarm> chosen = m_book->find(nodes->selectedId());
             QVERIFY(chosen);
             QCOMPARE(chosen->AlarmName(), chosenAfter);
             QCOMPARE(shown, views::DetailsText::build(*chosen));
@@ -689,10 +693,8 @@ private slots:
     {
         auto main = makeWindow();
         main->Form_Load();
-        store::AllAlarms().Add(kThree[0], store::reminderKey(kThree[0].AlarmName()));
-        QVERIFY(main->SaveReminders());
-        // The window's own save is no outside change: activation does not read the file again.
-        main->reminderNodes()->addNode(QStringLiteral("kDentist"), QStringLiteral("Dentist"));
+        QCOMPARE(m_book->add(kThree[0]), store::ReminderBook::Result::Saved);
+        // The book's own save is no outside change: activation does not read the file again.
         main->reminderNodes()->selectNode(0);
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(main.get(), &activate);
@@ -735,13 +737,12 @@ private slots:
         QCOMPARE(messages.size(), 1);
 
         auto saveWatch = answer();
-        store::AllAlarms().Add(kThree[1], store::reminderKey(kThree[1].AlarmName()));
-        QVERIFY(!main->SaveReminders());
+        QCOMPARE(m_book->add(kThree[1]), store::ReminderBook::Result::SaveFailed);
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages.last(), QStringLiteral("Unable to save Reminders."));
         QCOMPARE(pictures.last(), dialogs::frmMsgBox::kErrorPicture);
         // The change stays in memory.
-        QCOMPARE(store::AllAlarms().Count(), 1);
+        QCOMPARE(m_book->count(), 1);
         QDir(store::DataLocation::remindersFilePath()).removeRecursively();
     }
 

@@ -1,5 +1,7 @@
 #include "app/dialogs/PictureLabel.h"
 #include "app/store/Alarms.h"
+#include "app/store/DataLocation.h"
+#include "app/store/ReminderBook.h"
 #include "app/views/DetailsPane.h"
 #include "app/views/DetailsText.h"
 #include "app/views/ReminderNodes.h"
@@ -10,6 +12,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -21,6 +24,28 @@
 using views::DetailsText::build;
 
 namespace {
+
+// A book over the test's reminders file, holding reminders of these names and nothing else.
+std::unique_ptr<store::ReminderBook> bookOf(const QStringList& names)
+{
+    const QString path = store::DataLocation::remindersFilePath();
+    QFile::remove(path);
+    QFile::remove(store::IdentitiesFile::pathBeside(path));
+    auto book = std::make_unique<store::ReminderBook>(path);
+    book->reload();
+    for (const QString& name : names)
+        book->add(store::Alarm(name, QStringLiteral("m"), QStringLiteral("2"),
+                               QStringLiteral("03-7-2026 7:05 PM"), {}));
+    return book;
+}
+
+QStringList nodeTexts(const views::ReminderNodes& nodes)
+{
+    QStringList texts;
+    for (int row = 0; row < nodes.nodeCount(); ++row)
+        texts << nodes.model()->textAt(row);
+    return texts;
+}
 
 // A rich-text document that notes the pictures and files it is asked for instead of reading them.
 class RecordingDocument : public QTextDocument
@@ -73,6 +98,8 @@ private slots:
     void treeModelSetAndRemoveKeepTheIndex();
     void treeModelKeepsTextsThroughManyChanges();
     void treeSelectsAndReportsNodes();
+    void nodesFollowTheBook_data();
+    void nodesFollowTheBook();
     void treeClickRaisesNodeClick();
     void treeHoldsAHundredThousandNodes();
     void toolBarTips_data();
@@ -208,9 +235,9 @@ void TestViews::hostileTextsShowAsPlainText()
                              QStringLiteral("<img src=\"x\">.mp3:x;"));
 
     // The tree: the node's text and its tool tip read exactly as the name.
-    views::ReminderNodes nodes;
+    const std::unique_ptr<store::ReminderBook> book = bookOf({name});
+    views::ReminderNodes nodes(*book);
     views::ReminderTree tree(nodes);
-    nodes.addNode(QStringLiteral("k") + name, name);
     const QModelIndex node = tree.model()->index(0, 0);
     QCOMPARE(node.data(Qt::DisplayRole).toString(), name);
     QList<QUrl> asked;
@@ -333,36 +360,119 @@ void TestViews::treeModelKeepsTextsThroughManyChanges()
 void TestViews::treeSelectsAndReportsNodes()
 {
     // The nodes alone, with no view: the main window's tree before it has been opened.
-    views::ReminderNodes nodes;
+    const auto book = bookOf({"Dentist", "Gym"});
+    views::ReminderNodes nodes(*book);
     QSignalSpy clicks(&nodes, &views::ReminderNodes::NodeClick);
-    nodes.addNode("kDentist", "Dentist");
-    nodes.addNode("kGym", "Gym");
+    QSignalSpy chosen(&nodes, &views::ReminderNodes::selectedChanged);
+    QCOMPARE(nodeTexts(nodes), (QStringList{"Dentist", "Gym"}));
     QCOMPARE(nodes.selectedRow(), -1);
     QCOMPARE(nodes.selectedKey(), QString());
+    QVERIFY(nodes.selectedId().isNull());
 
     nodes.selectNode(nodes.findNode("KGYM"));
     QCOMPARE(nodes.selectedRow(), 1);
     QCOMPARE(nodes.selectedKey(), QStringLiteral("kGym"));
     QCOMPARE(nodes.selectedText(), QStringLiteral("Gym"));
-    // The program's own selection is no user click.
+    QVERIFY(nodes.selectedId() == book->idOfName("Gym"));
+    // The program's own selection is no user click, but a change of the selected reminder.
     QCOMPARE(clicks.count(), 0);
-
-    QVERIFY(nodes.setSelectedNode("Gym class", "kGym class"));
-    QCOMPARE(nodes.selectedText(), QStringLiteral("Gym class"));
-    QCOMPARE(nodes.findNode("kgym class"), 1);
-
-    QVERIFY(nodes.removeNodeAt(0));
-    QCOMPARE(nodes.nodeCount(), 1);
+    QCOMPARE(chosen.count(), 1);
+    QVERIFY(chosen.last().at(0).value<store::ReminderId>() == book->idOfName("Gym"));
+    // Selecting it again changes nothing.
+    nodes.selectNode(1);
+    QCOMPARE(chosen.count(), 1);
+    nodes.clearSelectedNode();
+    QCOMPARE(nodes.selectedRow(), -1);
+    QCOMPARE(chosen.count(), 2);
+    QVERIFY(chosen.last().at(0).value<store::ReminderId>().isNull());
     QCOMPARE(clicks.count(), 0);
+}
+
+// Each change of the book reaches the nodes; the selection follows the selected reminder, and
+// goes when its reminder or its node goes.
+void TestViews::nodesFollowTheBook_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QStringList>("nodes");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("one added") << 0 << QStringList{"Dentist", "Gym", "Rent", "Walk"} << "Gym";
+    QTest::newRow("the selected one renamed")
+        << 1 << QStringList{"Dentist", "Gym class", "Rent"} << "Gym class";
+    // The book files an edited reminder at its end; its node keeps its place until a reload.
+    QTest::newRow("the selected one moved to the end") << 2 << QStringList{"Dentist", "Gym", "Rent"} << "Gym";
+    QTest::newRow("another one removed") << 3 << QStringList{"Gym", "Rent"} << "Gym";
+    QTest::newRow("the selected one removed") << 4 << QStringList{"Dentist", "Rent"} << "";
+    QTest::newRow("replaced under its name") << 5 << QStringList{"Dentist", "GYM", "Rent"} << "GYM";
+    // A reload keeps the selected reminder selected while the file still holds it.
+    QTest::newRow("the file read again") << 6 << QStringList{"Walk", "Gym"} << "Gym";
+    QTest::newRow("the file read again without it") << 7 << QStringList{"Walk", "Rent"} << "";
+}
+
+void TestViews::nodesFollowTheBook()
+{
+    QFETCH(int, change);
+    QFETCH(QStringList, nodes);
+    QFETCH(QString, selected);
+    const auto book = bookOf({"Dentist", "Gym", "Rent"});
+    views::ReminderNodes reminderNodes(*book);
+    views::ReminderTree tree(reminderNodes);
+    reminderNodes.selectNode(1);
+    const store::ReminderId gym = book->idOfName("Gym");
+    QSignalSpy chosen(&reminderNodes, &views::ReminderNodes::selectedChanged);
+    QSignalSpy clicks(&reminderNodes, &views::ReminderNodes::NodeClick);
+    const store::Alarm walk("Walk", "Walk the dog", "2", "03-9-2026 7:00 PM", "");
+    switch (change) {
+    case 0:
+        book->add(walk);
+        break;
+    case 1:
+        book->rename(gym, "Gym class");
+        break;
+    case 2: {
+        store::Alarm edited = *book->find(gym);
+        edited.setAlarmDescription("Swim instead");
+        book->replace(gym, edited, store::ReminderBook::Place::AtEnd);
+        QCOMPARE(book->idAt(3), gym);
+        break;
+    }
+    case 3:
+        book->remove(book->idOfName("Dentist"));
+        break;
+    case 4:
+        book->remove(gym);
+        break;
+    case 5:
+        book->addOrReplace(store::Alarm("GYM", "Swim instead", "4", "03-1-2026 9:00 AM", ""));
+        break;
+    default: {
+        const std::shared_ptr<const store::Alarm> kept =
+            change == 6 ? book->find(gym) : book->find(book->idOfName("Rent"));
+        store::Alarms written;
+        written.Add(walk, store::reminderKey("Walk"));
+        written.Add(*kept, store::reminderKey(kept->AlarmName()));
+        QVERIFY(store::RemindersFile(book->path()).save(written));
+        book->reload();
+        break;
+    }
+    }
+    QCOMPARE(nodeTexts(reminderNodes), nodes);
+    QCOMPARE(tree.model()->rowCount(), nodes.size());
+    QCOMPARE(reminderNodes.selectedText(), selected);
+    QVERIFY(reminderNodes.selectedId() == book->idOfName(selected));
+    // Told only when the selected reminder is another (or none); never as a user's click.
+    QCOMPARE(chosen.count(), selected.isEmpty() ? 1 : 0);
+    QCOMPARE(clicks.count(), 0);
+    // Every node names its reminder in the book.
+    for (int row = 0; row < reminderNodes.nodeCount(); ++row)
+        QVERIFY(reminderNodes.model()->idAt(row) == book->idOfName(reminderNodes.model()->textAt(row)));
 }
 
 void TestViews::treeClickRaisesNodeClick()
 {
-    views::ReminderNodes nodes;
+    const auto book = bookOf({"Dentist", "Gym"});
+    views::ReminderNodes nodes(*book);
     views::ReminderTree tree(nodes);
     tree.resize(183, 285);
-    nodes.addNode("kDentist", "Dentist");
-    nodes.addNode("kGym", "Gym");
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
     QSignalSpy clicks(&nodes, &views::ReminderNodes::NodeClick);
@@ -391,9 +501,12 @@ void TestViews::treeHoldsAHundredThousandNodes()
         const QString name = QStringLiteral("Reminder %1").arg(i);
         alarms.Add(name, "m", "1", "t", "", QStringLiteral("k") + name);
     }
-    views::ReminderNodes nodes;
-    nodes.loadFrom(alarms);
+    const auto book = bookOf({});
+    QVERIFY(store::RemindersFile(book->path()).save(alarms));
+    book->reload();
+    views::ReminderNodes nodes(*book);
     QCOMPARE(nodes.nodeCount(), 100000);
+    QVERIFY(nodes.model()->idAt(99999) == book->idAt(100000));
     const int row = nodes.findNode("kREMINDER 99999");
     QCOMPARE(row, 99999);
     // Selected before there is a view, as at start-up: the view made later shows it in sight.
