@@ -37,12 +37,17 @@ BookImportOutcome importFiles(store::ReminderBook& book, const QStringList& path
 BookExportOutcome exportToFile(const store::ReminderBook& book, const QString& path,
                                const std::vector<store::ReminderId>& ids, const QDateTime& now)
 {
-    const std::vector<store::ReminderId>& chosen = ids.empty() ? book.ids() : ids;
     std::vector<ExportItem> items;
-    items.reserve(chosen.size());
-    for (store::ReminderId id : chosen) {
-        if (const auto alarm = book.find(id))
-            items.push_back(ExportItem{*alarm, uidForId(id)});
+    if (ids.empty()) {
+        // All of them, by position: no look-up per reminder.
+        items.reserve(size_t(book.count()));
+        for (qsizetype position = 1; position <= book.count(); ++position)
+            items.push_back(ExportItem{*book.alarms().Item(position), uidForId(book.idAt(position))});
+    } else {
+        for (store::ReminderId id : ids) {
+            if (const auto alarm = book.find(id))
+                items.push_back(ExportItem{*alarm, uidForId(id)});
+        }
     }
     const ExportResult result = exportCalendar(items, now);
     BookExportOutcome outcome;
