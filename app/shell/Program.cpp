@@ -45,7 +45,7 @@ void showAnotherInstanceMessage()
     tell(SingleInstance::anotherInstanceMessage(), dialogs::MessageIcon::Standard);
 }
 
-int runProgram(QApplication& app)
+int runProgram(QApplication& app, const QStringList& calendarFiles)
 {
     SingleInstance instance;
     switch (instance.acquire()) {
@@ -83,6 +83,9 @@ int runProgram(QApplication& app)
     // loop has been told to leave. Entering the main loop now would run on with no tray icon.
     if (main.hasExited())
         return 0;
+    if (!calendarFiles.isEmpty())
+        QMetaObject::invokeMethod(
+            &main, [&main, calendarFiles] { main.importCalendarFiles(calendarFiles); }, Qt::QueuedConnection);
     return app.exec();
 }
 

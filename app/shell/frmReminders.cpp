@@ -1,5 +1,6 @@
 #include "app/shell/frmReminders.h"
 
+#include "app/calendar/BookCalendar.h"
 #include "app/dialogs/Artwork.h"
 #include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/OwnerModal.h"
@@ -21,9 +22,11 @@
 #include "app/wizard/frmWizard.h"
 #include "controls/HoverButton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,6 +67,7 @@ frmReminders::frmReminders(store::ReminderBook& book, const scheduler::WallClock
     connect(m_tray, &TrayIcon::doubleClicked, this, &frmReminders::viewReminders);
     m_menu = new menu::frmMenu(*this, this);
     m_tray->setMenu([menu = m_menu] { return menu->popUp(); });
+    makeCalendarActions();
 
     // The book tells; the window decides how the user hears of it.
     connect(&m_book, &store::ReminderBook::saveFailed, this, [this](const QString& message) {
@@ -369,6 +373,90 @@ void frmReminders::createReminder()
         return;
     // A reminder already filed under that name is replaced by the new one, in its place.
     m_book.addOrReplace(std::move(*made));
+}
+
+namespace {
+
+const QString kCalendarFilter = QStringLiteral("Calendar files (*.ics)");
+const QString kAllFilesFilter = QStringLiteral("All files (*)");
+
+} // namespace
+
+void frmReminders::makeCalendarActions()
+{
+    m_importAction = new QAction(QStringLiteral("&Import Reminders…"), this);
+    m_importAction->setObjectName(QStringLiteral("actImportReminders"));
+    m_importAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(m_importAction, &QAction::triggered, this, &frmReminders::importReminders);
+    m_exportAction = new QAction(QStringLiteral("&Export Reminders…"), this);
+    m_exportAction->setObjectName(QStringLiteral("actExportReminders"));
+    m_exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(m_exportAction, &QAction::triggered, this, &frmReminders::exportReminders);
+    m_exportSelectedAction = new QAction(QStringLiteral("Export &Selected Reminder…"), this);
+    m_exportSelectedAction->setObjectName(QStringLiteral("actExportSelectedReminder"));
+    m_exportSelectedAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(m_exportSelectedAction, &QAction::triggered, this, &frmReminders::exportSelectedReminder);
+    addActions({m_importAction, m_exportAction, m_exportSelectedAction});
+    // A right-click on the window offers them.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void frmReminders::importReminders()
+{
+    if (m_commandDepth > 0 || m_exiting || !m_loaded)
+        return;
+    CommandScope scope(*this, -1);
+    QFileDialog dialog(this, QStringLiteral("Import Reminders"));
+    dialog.setObjectName(QStringLiteral("dlgImportReminders"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({kCalendarFilter, kAllFilesFilter});
+    if (dialogs::execOwnerModal(dialog) != QDialog::Accepted || m_exiting)
+        return;
+    importCalendarFiles(dialog.selectedFiles());
+}
+
+void frmReminders::importCalendarFiles(const QStringList& paths)
+{
+    if (paths.isEmpty() || m_exiting)
+        return;
+    const calendar::BookImportOutcome outcome = calendar::importFiles(m_book, paths);
+    dialogs::showMessage(outcome.text,
+                         outcome.imported > 0 ? dialogs::MessageIcon::Standard : dialogs::MessageIcon::Error,
+                         messageOwner());
+}
+
+void frmReminders::exportReminders()
+{
+    exportChosen({});
+}
+
+void frmReminders::exportSelectedReminder()
+{
+    if (!m_nodes || m_nodes->selectedRow() < 0)
+        return;
+    exportChosen({m_nodes->selectedId()});
+}
+
+void frmReminders::exportChosen(const std::vector<store::ReminderId>& ids)
+{
+    if (m_commandDepth > 0 || m_exiting || !m_loaded)
+        return;
+    CommandScope scope(*this, -1);
+    QFileDialog dialog(this, QStringLiteral("Export Reminders"));
+    dialog.setObjectName(QStringLiteral("dlgExportReminders"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({kCalendarFilter, kAllFilesFilter});
+    dialog.setDefaultSuffix(QStringLiteral("ics"));
+    dialog.selectFile(QStringLiteral("Reminders.ics"));
+    if (dialogs::execOwnerModal(dialog) != QDialog::Accepted || m_exiting || dialog.selectedFiles().isEmpty())
+        return;
+    const calendar::BookExportOutcome outcome =
+        calendar::exportToFile(m_book, dialog.selectedFiles().constFirst(), ids);
+    dialogs::showMessage(outcome.text,
+                         outcome.written ? dialogs::MessageIcon::Standard : dialogs::MessageIcon::Error,
+                         messageOwner());
 }
 
 void frmReminders::editReminder()

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QSystemTrayIcon;
 
@@ -92,6 +93,18 @@ public:
     // the file is not read again: the command ends on the collection it began with.
     void cmdToolBar_Click(int index);
     void createReminder() override;
+    // Calendar files in and out: a file dialog for .ics files, then the one message that tells how
+    // it went. Export writes every reminder; exportSelectedReminder the selected one alone.
+    void importReminders() override;
+    void exportReminders() override;
+    void exportSelectedReminder();
+    // Imports the calendar files at `paths` as one step and tells how it went; the files a user
+    // opens with the program from elsewhere (the desktop, the command line) come here.
+    void importCalendarFiles(const QStringList& paths);
+    // The window's own commands for them (its right-click menu, Ctrl+I, Ctrl+E, Ctrl+Shift+E).
+    QAction* importAction() const { return m_importAction; }
+    QAction* exportAction() const { return m_exportAction; }
+    QAction* exportSelectedAction() const { return m_exportSelectedAction; }
     void editReminder();
     void deleteReminder();
     bool commandRunning() const { return m_commandDepth > 0; }
@@ -167,6 +180,12 @@ private:
     void resetHoverDecorations();
     QWidget* messageOwner();
 
+    void exportChosen(const std::vector<store::ReminderId>& ids);
+    void makeCalendarActions();
+
+    QAction* m_importAction = nullptr;
+    QAction* m_exportAction = nullptr;
+    QAction* m_exportSelectedAction = nullptr;
     store::ReminderBook& m_book;
     const scheduler::WallClock& m_wallClock;
     views::ReminderNodes* m_nodes = nullptr;
