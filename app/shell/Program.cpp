@@ -9,6 +9,8 @@
 #include "app/shell/SessionEnd.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/frmReminders.h"
+#include "app/snooze/SnoozeFile.h"
+#include "app/snooze/SnoozeKeeper.h"
 #include "app/store/DataLocation.h"
 #include "app/store/ReminderBook.h"
 
@@ -69,9 +71,27 @@ int runProgram(QApplication& app)
     // The reminders, for everything that reads or changes them.
     store::ReminderBook book(store::DataLocation::remindersFilePath());
     frmReminders main(book, clock);
-    main.setFireReminder(firing.fireCallback());
+    // Snoozed alerts, and what fell due while the program was not running, kept beside the
+    // reminders file: due reminders pass through it on their way to the firing.
+    snooze::SnoozeKeeper snoozes(clock, book, snooze::SnoozeFile::pathBeside(book.path()));
+    main.setFireReminder(snoozes.fireCallback(firing.fireCallback()));
+    snoozes.setReturnCallback([&firing](store::ReminderId id, const store::Alarm& snapshot,
+                                        const QString& message) { firing.ShowAgain(id, snapshot, message); });
+    alert.setSnoozeTaker([&snoozes](const QString& title, const QString& message, int minutes) {
+        return snoozes.snooze(title, message, minutes);
+    });
+    alert.setOffersSnooze(true);
+    main.setCatchUpSince(snoozes.start());
+    main.setReminderNotes([&snoozes](store::ReminderId id) { return snoozes.noteFor(id); });
+    QObject::connect(&snoozes, &snooze::SnoozeKeeper::snoozeChanged, &main,
+                     &frmReminders::reminderNoteChanged);
+    QObject::connect(main.clockTimer(), &scheduler::ReminderClock::clockJumped, &snoozes,
+                     &snooze::SnoozeKeeper::clockMoved);
+    // The last minute tested is kept at the end of the run and before the computer sleeps.
+    const auto keepChecked = [&snoozes, &main] { snoozes.keep(main.clockTimer()->lastMinute()); };
     // A computer waking from sleep catches up at once on the reminders due while it slept.
     scheduler::SleepWatch sleepWatch;
+    QObject::connect(&sleepWatch, &scheduler::SleepWatch::goingToSleep, &snoozes, keepChecked);
     QObject::connect(&sleepWatch, &scheduler::SleepWatch::woke, main.clockTimer(),
                      &scheduler::ReminderClock::wake);
 
@@ -81,9 +101,13 @@ int runProgram(QApplication& app)
     main.Form_Load();
     // Asked to end while start-up waited on a message: the exit sequence has run and every event
     // loop has been told to leave. Entering the main loop now would run on with no tray icon.
-    if (main.hasExited())
+    if (main.hasExited()) {
+        keepChecked();
         return 0;
-    return app.exec();
+    }
+    const int status = app.exec();
+    keepChecked();
+    return status;
 }
 
 } // namespace shell
