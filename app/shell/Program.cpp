@@ -8,6 +8,7 @@
 #include "app/scheduler/WallClock.h"
 #include "app/shell/SessionEnd.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/SnoozeWiring.h"
 #include "app/shell/frmReminders.h"
 #include "app/snooze/SnoozeFile.h"
 #include "app/snooze/SnoozeKeeper.h"
@@ -74,21 +75,9 @@ int runProgram(QApplication& app)
     // Snoozed alerts, and what fell due while the program was not running, kept beside the
     // reminders file: due reminders pass through it on their way to the firing.
     snooze::SnoozeKeeper snoozes(clock, book, snooze::SnoozeFile::pathBeside(book.path()));
-    main.setFireReminder(snoozes.fireCallback(firing.fireCallback()));
-    snoozes.setReturnCallback([&firing](store::ReminderId id, const store::Alarm& snapshot,
-                                        const QString& message) { firing.ShowAgain(id, snapshot, message); });
-    alert.setSnoozeTaker([&snoozes](const QString& title, const QString& message, int minutes) {
-        return snoozes.snooze(title, message, minutes);
-    });
-    alert.setOffersSnooze(true);
-    main.setCatchUpSince(snoozes.start());
-    main.setReminderNotes([&snoozes](store::ReminderId id) { return snoozes.noteFor(id); });
-    QObject::connect(&snoozes, &snooze::SnoozeKeeper::snoozeChanged, &main,
-                     &frmReminders::reminderNoteChanged);
-    QObject::connect(main.clockTimer(), &scheduler::ReminderClock::clockJumped, &snoozes,
-                     &snooze::SnoozeKeeper::clockMoved);
+    connectSnoozes(main, snoozes, firing, alert);
     // The last minute tested is kept at the end of the run and before the computer sleeps.
-    const auto keepChecked = [&snoozes, &main] { snoozes.keep(main.clockTimer()->lastMinute()); };
+    const auto keepChecked = [&snoozes, &main] { keepLastChecked(main, snoozes); };
     // A computer waking from sleep catches up at once on the reminders due while it slept.
     scheduler::SleepWatch sleepWatch;
     QObject::connect(&sleepWatch, &scheduler::SleepWatch::goingToSleep, &snoozes, keepChecked);

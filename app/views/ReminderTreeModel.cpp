@@ -19,7 +19,8 @@ void ReminderTreeModel::setNoteSource(NoteSource source)
 {
     m_notes = std::move(source);
     if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole, Qt::ToolTipRole});
+        emit dataChanged(index(0), index(rowCount() - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
 }
 
 void ReminderTreeModel::noteChanged(store::ReminderId id)
@@ -28,7 +29,7 @@ void ReminderTreeModel::noteChanged(store::ReminderId id)
     if (row < 0)
         return;
     const QModelIndex changed = index(row);
-    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::ToolTipRole});
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
 }
 
 QString ReminderTreeModel::noteAt(int row) const
@@ -58,9 +59,10 @@ QVariant ReminderTreeModel::data(const QModelIndex& index, int role) const
                                                           : textAt(index.row()) + QLatin1Char('\n') + note);
     }
     case Qt::DecorationRole:
-        return m_icon;
+        return m_notedIcon.isNull() || noteAt(index.row()).isEmpty() ? m_icon : m_notedIcon;
     case KeyRole:
         return keyAt(index.row());
+
     default:
         return {};
     }

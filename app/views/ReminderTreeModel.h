@@ -20,7 +20,8 @@ namespace views {
 // beside its texts.
 //
 // A node may carry a note of its reminder's state, asked of a note source when the node is shown
-// ("Snoozed until 9:45 AM"): the view shows it after the name, and the tool tip below it.
+// ("Snoozed until 9:45 AM"): the node shows it after the name and another picture, and its tool
+// tip below the name.
 class ReminderTreeModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
     // Image 1 of imlReminders: the picture every node shows.
     void setNodeIcon(const QIcon& icon);
 
+    // The picture a node with a note shows in place of that one.
+    void setNotedIcon(const QIcon& icon) { m_notedIcon = icon; }
     // The note of a reminder, empty for none.
     using NoteSource = std::function<QString(store::ReminderId)>;
     void setNoteSource(NoteSource source);
@@ -80,6 +83,7 @@ private:
     store::KeyIndex m_keys; // the key of each row
     std::vector<store::ReminderId> m_idOfRow;
     QIcon m_icon;
+    QIcon m_notedIcon;
     NoteSource m_notes;
 };
 

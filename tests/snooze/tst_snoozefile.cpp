@@ -39,7 +39,8 @@ QString describe(const SnoozeFile::Reading& reading)
 {
     QStringList parts;
     if (reading.state.lastChecked.isValid())
-        parts << QStringLiteral("checked ") + QString::fromLatin1(SnoozeFile::timeText(reading.state.lastChecked));
+        parts << QStringLiteral("checked ") +
+                     QString::fromLatin1(SnoozeFile::timeText(reading.state.lastChecked));
     for (const PendingSnooze& snooze : reading.state.snoozes)
         parts << QStringLiteral("snooze %1 %2 %3")
                      .arg(snooze.id.toString(), QString::fromLatin1(SnoozeFile::timeText(snooze.dueMinute)),
@@ -108,8 +109,7 @@ private slots:
         QTest::addColumn<QString>("read");
         const QByteArray header = "Keldro reminder snoozes 1\n";
         const QByteArray checked = "checked 2026-03-07T09:31:00-05:00\n";
-        const QByteArray snooze =
-            "snooze " + kId + " 2026-03-07T09:30:00-05:00 2026-03-07T09:35:00-05:00\n";
+        const QByteArray snooze = "snooze " + kId + " 2026-03-07T09:30:00-05:00 2026-03-07T09:35:00-05:00\n";
         const QString checkedRead = QStringLiteral("checked 2026-03-07T09:31:00-05:00");
         const QString snoozeRead =
             QStringLiteral("snooze 00000000000000a1 2026-03-07T09:30:00-05:00 2026-03-07T09:35:00-05:00");
@@ -117,15 +117,16 @@ private slots:
         QTest::newRow("whole") << header + checked + snooze << checkedRead + "; " + snoozeRead;
         QTest::newRow("header only") << header << QString();
         QTest::newRow("empty file") << QByteArray() << QString();
-        QTest::newRow("another kind") << QByteArray("<?xml version=\"1.0\"?>\n") + checked << QStringLiteral("damaged");
-        QTest::newRow("another version") << QByteArray("Keldro reminder snoozes 2\n") + checked
-                                         << QStringLiteral("damaged");
-        QTest::newRow("cut in the last line") << header + checked + snooze.left(40)
-                                              << checkedRead + QStringLiteral("; damaged");
+        QTest::newRow("another kind")
+            << QByteArray("<?xml version=\"1.0\"?>\n") + checked << QStringLiteral("damaged");
+        QTest::newRow("another version")
+            << QByteArray("Keldro reminder snoozes 2\n") + checked << QStringLiteral("damaged");
+        QTest::newRow("cut in the last line")
+            << header + checked + snooze.left(40) << checkedRead + QStringLiteral("; damaged");
         QTest::newRow("a bad minute keeps the snoozes")
             << header + "checked yesterday\n" + snooze << snoozeRead + QStringLiteral("; damaged");
-        QTest::newRow("two minutes: the first")
-            << header + checked + "checked 2026-03-08T09:31:00-05:00\n" << checkedRead + QStringLiteral("; damaged");
+        QTest::newRow("two minutes: the first") << header + checked + "checked 2026-03-08T09:31:00-05:00\n"
+                                                << checkedRead + QStringLiteral("; damaged");
         QTest::newRow("null identity")
             << header + "snooze 0000000000000000 2026-03-07T09:30:00-05:00 2026-03-07T09:35:00-05:00\n"
             << QStringLiteral("damaged");
@@ -135,8 +136,9 @@ private slots:
         QTest::newRow("missing its time back")
             << header + "snooze " + kId + " 2026-03-07T09:30:00-05:00\n" + checked
             << checkedRead + QStringLiteral("; damaged");
-        QTest::newRow("a snooze twice: the first") << header + snooze + QByteArray(snooze).replace("09:35", "09:45")
-                                                   << snoozeRead + QStringLiteral("; damaged");
+        QTest::newRow("a snooze twice: the first")
+            << header + snooze + QByteArray(snooze).replace("09:35", "09:45")
+            << snoozeRead + QStringLiteral("; damaged");
         QTest::newRow("line ends of another system") << header + checked.chopped(1) + "\r\n" << checkedRead;
         QTest::newRow("unknown line") << header + "wake 2026-03-07T09:30:00-05:00\n" + checked
                                       << checkedRead + QStringLiteral("; damaged");
@@ -250,17 +252,18 @@ private slots:
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("pending");
-        QTest::newRow("the same morning") << local(3, 7, 9, 30) << local(3, 7, 9, 45, 20) << local(3, 7, 9, 31)
-                                          << "Snoozed from 9:30 AM"
-                                          << "Snoozed until 9:45 AM";
-        QTest::newRow("noon and midnight") << local(3, 7, 0, 5) << local(3, 7, 12, 0) << local(3, 7, 11, 0)
-                                           << "Snoozed from 12:05 AM"
-                                           << "Snoozed until 12:00 PM";
-        QTest::newRow("back after midnight") << local(3, 7, 23, 50) << local(3, 8, 0, 50) << local(3, 7, 23, 51)
-                                             << "Snoozed from yesterday at 11:50 PM"
+        QTest::newRow("the same morning")
+            << local(3, 7, 9, 30) << local(3, 7, 9, 45, 20) << local(3, 7, 9, 31) << "Snoozed from 9:30 AM"
+            << "Snoozed until 9:45 AM";
+        QTest::newRow("noon and midnight")
+            << local(3, 7, 0, 5) << local(3, 7, 12, 0) << local(3, 7, 11, 0) << "Snoozed from 12:05 AM"
+            << "Snoozed until 12:00 PM";
+        QTest::newRow("back after midnight") << local(3, 7, 23, 50) << local(3, 8, 0, 50)
+                                             << local(3, 7, 23, 51) << "Snoozed from yesterday at 11:50 PM"
                                              << "Snoozed until Mar 8th at 12:50 AM";
         QTest::newRow("a late alert from days before")
-            << local(3, 1, 21, 0) << local(3, 3, 8, 15) << local(3, 3, 8, 0) << "Snoozed from Mar 1st at 9:00 PM"
+            << local(3, 1, 21, 0) << local(3, 3, 8, 15) << local(3, 3, 8, 0)
+            << "Snoozed from Mar 1st at 9:00 PM"
             << "Snoozed until 8:15 AM";
     }
     void snoozeTexts()
@@ -273,7 +276,8 @@ private slots:
         const QLocale c = QLocale::c();
         QCOMPARE(SnoozeText::snoozedFrom(due, until, c), from);
         QCOMPARE(SnoozeText::snoozedUntil(until, now, c), pending);
-        QCOMPARE(SnoozeText::alertMessage(QStringLiteral("Call first"), due, until, c), from + "\nCall first");
+        QCOMPARE(SnoozeText::alertMessage(QStringLiteral("Call first"), due, until, c),
+                 from + "\nCall first");
         QCOMPARE(SnoozeText::alertMessage(QString(), due, until, c), from);
     }
 
@@ -286,15 +290,14 @@ private slots:
         QTest::addColumn<bool>("tested");
         QTest::addColumn<QDateTime>("catchUpSince");
         const QDateTime repeatedFirst = QDateTime(QDate(2026, 11, 1), QTime(5, 30), Qt::UTC).toLocalTime();
-        QTest::newRow("after the kept minute") << local(3, 7, 9, 30) << local(3, 7, 9, 40) << local(3, 7, 9, 31)
-                                               << false << local(3, 7, 9, 30);
-        QTest::newRow("the kept minute") << local(3, 7, 9, 30) << local(3, 7, 9, 40) << local(3, 7, 9, 30) << true
-                                         << local(3, 7, 9, 30);
-        QTest::newRow("clock set back") << local(3, 7, 9, 30) << local(3, 7, 8, 0) << local(3, 7, 9, 0) << true
-                                        << QDateTime();
-        QTest::newRow("repeated hour, second pass")
-            << repeatedFirst << repeatedFirst.addSecs(3600 - 600) << repeatedFirst.addSecs(3600) << true
-            << repeatedFirst;
+        QTest::newRow("after the kept minute")
+            << local(3, 7, 9, 30) << local(3, 7, 9, 40) << local(3, 7, 9, 31) << false << local(3, 7, 9, 30);
+        QTest::newRow("the kept minute")
+            << local(3, 7, 9, 30) << local(3, 7, 9, 40) << local(3, 7, 9, 30) << true << local(3, 7, 9, 30);
+        QTest::newRow("clock set back")
+            << local(3, 7, 9, 30) << local(3, 7, 8, 0) << local(3, 7, 9, 0) << true << QDateTime();
+        QTest::newRow("repeated hour, second pass") << repeatedFirst << repeatedFirst.addSecs(3600 - 600)
+                                                    << repeatedFirst.addSecs(3600) << true << repeatedFirst;
         QTest::newRow("repeated hour, a minute after the kept one")
             << repeatedFirst << repeatedFirst.addSecs(3600 - 600) << repeatedFirst.addSecs(3660) << false
             << repeatedFirst;
