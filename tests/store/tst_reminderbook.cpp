@@ -158,6 +158,121 @@ private slots:
         QVERIFY(folder.mkpath(QStringLiteral(".")));
     }
 
+    // A reminder filed over another one (a create under a name that is there, or an edit) is the
+    // new record whole: whichever field differs, none is left as the former record had it.
+    void replacingTakesTheWholeRecord_data()
+    {
+        QTest::addColumn<int>("field"); // 0 to 4 as in Alarm, 5 every one
+        QTest::addColumn<bool>("addOrReplace");
+        const char* const fields[] = {"name's letter case", "message",    "kind", "time",
+                                      "notifications",      "every field"};
+        for (int field = 0; field <= 5; ++field) {
+            QTest::addRow("create over it, %s", fields[field]) << field << true;
+            QTest::addRow("replace, %s", fields[field]) << field << false;
+        }
+    }
+    void replacingTakesTheWholeRecord()
+    {
+        QFETCH(int, field);
+        QFETCH(bool, addOrReplace);
+        auto book = threeReminders();
+        const ReminderId gym = book->idOfName(QStringLiteral("Gym"));
+        const Alarm before = *book->find(gym);
+        Alarm after = before;
+        if (field == 0 || field == 5)
+            after.setAlarmName(QStringLiteral("GYM"));
+        if (field == 1 || field == 5)
+            after.setAlarmDescription(QStringLiteral("Swim instead"));
+        if (field == 2 || field == 5)
+            after.setAlarmType(QStringLiteral("4"));
+        if (field == 3 || field == 5)
+            after.setAlarmTime(QStringLiteral("03-1-2026 9:00 AM"));
+        if (field == 4 || field == 5)
+            after.setAlarmNotify(QStringLiteral("/home/me/gong.mp3;me@example.com;"));
+        QVERIFY(!(after == before));
+
+        ReminderId filed;
+        const Result result = addOrReplace ? book->addOrReplace(after, &filed) : book->replace(gym, after);
+        QCOMPARE(result, Result::Saved);
+        if (addOrReplace)
+            QVERIFY(filed == gym);
+        // The same reminder, in its place, holding the new record and nothing of the former one.
+        QCOMPARE(book->count(), 3);
+        QCOMPARE(book->positionOf(gym), 2);
+        QCOMPARE(*book->find(gym), after);
+        QCOMPARE(fileRecords(m_path).at(1), after);
+    }
+
+    // The reminders file keeps its form: read and saved again, it holds the same bytes, whatever
+    // its texts hold; the identities go to their own file, never into it.
+    void savedAgainTheFileKeepsItsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        const QByteArray header = R"(<?xml version="1.0" encoding="ISO-8859-1"?>)";
+        QTest::newRow("no reminders") << header + "<Keldro><Reminders></Reminders></Keldro>";
+        QTest::newRow("each kind") << QByteArray(
+            header +
+            "<Keldro><Reminders>"
+            "<Reminder><ReminderName>Dentist</ReminderName><ReminderMessage>Call the "
+            "dentist</ReminderMessage>"
+            "<ReminderType>1</ReminderType><ReminderTime>03-5-2027 9:30 AM</ReminderTime>"
+            "<ReminderNotify>/home/me/bell.mp3;me@example.com;</ReminderNotify></Reminder>"
+            "<Reminder><ReminderName>Walk</ReminderName><ReminderMessage>Walk the dog</ReminderMessage>"
+            "<ReminderType>2</ReminderType><ReminderTime>03-5-2027 6:45 PM</ReminderTime>"
+            "<ReminderNotify></ReminderNotify></Reminder>"
+            "<Reminder><ReminderName>Gym</ReminderName><ReminderMessage>Go to the gym</ReminderMessage>"
+            "<ReminderType>3</ReminderType><ReminderTime>03-9-2026 6:15 AM</ReminderTime>"
+            "<ReminderNotify>5551234567@txt.example.com;</ReminderNotify></Reminder>"
+            "<Reminder><ReminderName>Rent</ReminderName><ReminderMessage>Pay the rent</ReminderMessage>"
+            "<ReminderType>4</ReminderType><ReminderTime>03-1-2026 9:00 AM</ReminderTime>"
+            "<ReminderNotify>me@example.com;</ReminderNotify></Reminder>"
+            "</Reminders></Keldro>");
+        QTest::newRow("texts that need escaping") << QByteArray(
+            header +
+            "<Keldro><Reminders>"
+            "<Reminder><ReminderName>Tom &amp; Jerry &lt;3&gt;</ReminderName>"
+            "<ReminderMessage>line one&#13;\nline two\t\"quoted\" 'single' ]]&gt;</ReminderMessage>"
+            "<ReminderType>2</ReminderType><ReminderTime>03-7-2026 7:05 PM</ReminderTime>"
+            "<ReminderNotify>C:\\bell.mp3;</ReminderNotify></Reminder>"
+            "<Reminder><ReminderName>Caf\xe9 f\xfcr Zo\xeb \xff</ReminderName>"
+            "<ReminderMessage>&#8364; &#26085;&#26412; &#127881;</ReminderMessage>"
+            "<ReminderType></ReminderType><ReminderTime></ReminderTime>"
+            "<ReminderNotify></ReminderNotify></Reminder>"
+            "<Reminder><ReminderName>   padded   </ReminderName><ReminderMessage>   </ReminderMessage>"
+            "<ReminderType>1</ReminderType><ReminderTime>03-7-2026 7:05 PM</ReminderTime>"
+            "<ReminderNotify>a@b.c;</ReminderNotify></Reminder>"
+            "</Reminders></Keldro>");
+    }
+    void savedAgainTheFileKeepsItsBytes()
+    {
+        QFETCH(QByteArray, document);
+        writeAll(m_path, document);
+        ReminderBook book(m_path);
+        QCOMPARE(book.reload(), Status::Loaded);
+        QCoreApplication::processEvents();
+        QCOMPARE(readAll(m_path), document);
+
+        // A change and its undoing: the file as it was.
+        ReminderId walk;
+        QCOMPARE(book.add(reminder(QStringLiteral("Temporary")), &walk), Result::Saved);
+        QVERIFY(readAll(m_path) != document);
+        QCOMPARE(book.remove(walk), Result::Saved);
+        QCOMPARE(readAll(m_path), document);
+        // Each reminder replaced by itself, and one renamed and named back.
+        for (ReminderId id : std::vector<ReminderId>(book.ids()))
+            QCOMPARE(book.replace(id, Alarm(*book.find(id))), Result::Saved);
+        if (book.count() > 0) {
+            const ReminderId first = book.idAt(1);
+            const QString name = book.find(first)->AlarmName();
+            QCOMPARE(book.rename(first, QStringLiteral("Another name")), Result::Saved);
+            QCOMPARE(book.rename(first, name), Result::Saved);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(readAll(m_path), document);
+        for (ReminderId id : book.ids())
+            QVERIFY(!readAll(m_path).contains(id.toString().toLatin1()));
+    }
+
     void identitiesFileLiesBesideTheRemindersFile()
     {
         QCOMPARE(IdentitiesFile::pathBeside(QStringLiteral("/data/Reminders.xml")),
