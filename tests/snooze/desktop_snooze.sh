@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The whole program on a virtual X display with a tray host, its clock sped up tenfold by
 # libfaketime (its timers too): a reminder falls due, the user snoozes its alert with the keyboard
-# alone (Alt+S, Down, Enter: 10 minutes), the alert goes, and comes back, marked as snoozed, when
-# the ten minutes are up; the snoozes file beside the reminders file keeps the
-# snooze while it waits and lets it go when it came back.
+# alone (Alt+S, Down, Enter: 10 minutes), the alert goes, and comes back when the ten minutes are
+# up (the screenshots show it marked as snoozed); the snoozes file beside the reminders file keeps
+# the snooze while it waits and lets it go when it came back. Snoozed again and ended, the program
+# brings the snooze back at once at its next start, past its time, and nothing else: neither the
+# reminder's own minute again nor, after a kill right after that, the snooze a second time.
 #   desktop_snooze.sh <KeldroReminder> <bell.mp3> [folder for screenshots]
 set -euo pipefail
 
@@ -99,7 +101,43 @@ xdotool key Return
 waitfor "the alert to go again" not alert_up
 waitfor "the second snooze kept" grep -q "^snooze $id 2026-03-04T09:30:00-05:00 " "$snoozes"
 
+ended_at=$(fake_now)
 kill -TERM $main_pid
 ends_cleanly $main_pid "the program"
 grep -q "^snooze $id " "$snoozes" || fail "the snooze was lost at the end"
+checked=$(date -d "$(sed -n 's/^checked //p' "$snoozes")" +%s)
+[ "$checked" -ge $(( ended_at - 120 )) ] ||
+  fail "the end kept $(sed -n 's/^checked //p' "$snoozes") as the last minute tested, not the last tick's"
+
+step "started again after the snooze's time: it comes back at once, and 9:30 does not fire again"
+restart_at=$(( $(date -d "$until" +%s) + 1200 )) # twenty minutes after the first snooze's time
+fake_start=$restart_at
+real_start_ms=$(( $(date +%s%N) / 1000000 ))
+launch program2.log env LD_PRELOAD="$faketime_lib" FAKETIME="@$(date -d "@$restart_at" '+%Y-%m-%d %H:%M:%S') x$speed" \
+  FAKETIME_NO_CACHE=1 ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" "$program"
+main_pid=$launched
+waitfor "the snoozed alert back at the start" alert_up
+shot snooze-after-restart
+waitfor "the snooze gone from the snoozes file" not grep -q '^snooze ' "$snoozes"
+# Closed with its access key: another alert in line (the reminder caught up again) would come now.
+alert=$(alert_window)
+xdotool windowfocus --sync "$alert"
+sleep 0.5
+xdotool key alt+c
+waitfor "the alert closed" not alert_up
+sleep 3
+if alert_up; then shot snooze-double; fail "another alert came after the snoozed one: something fired twice"; fi
+
+step "killed right after that, and started again: nothing comes"
+kill -KILL $main_pid
+waitfor "the program killed" ended $main_pid
+fake_start=$(( restart_at + 300 ))
+launch program3.log env LD_PRELOAD="$faketime_lib" FAKETIME="@$(date -d "@$fake_start" '+%Y-%m-%d %H:%M:%S') x$speed" \
+  FAKETIME_NO_CACHE=1 ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" "$program"
+main_pid=$launched
+waitfor "the bell docked in the tray" docked
+sleep 3
+! alert_up || fail "an alert came again after the kill"
+kill -TERM $main_pid
+ends_cleanly $main_pid "the program"
 echo "PASS"
