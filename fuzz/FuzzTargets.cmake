@@ -11,6 +11,8 @@
 
 keldro_fuzz_target(reminders_file LIBS keldro_store)
 keldro_fuzz_target(identities_file LIBS keldro_store)
+# The snoozes file's reader alone; the rest of the snooze library brings the firing.
+keldro_fuzz_target(snoozes_file SOURCES app/snooze/SnoozeFile.cpp LIBS keldro_store)
 keldro_fuzz_target(settings_store LIBS keldro_settings)
 keldro_fuzz_target(notify_list LIBS keldro_store)
 keldro_fuzz_target(due_time LIBS keldro_scheduler)

@@ -152,10 +152,25 @@ void ReminderClock::tick()
         evaluate(minute, gap ? previousMSecs : std::nullopt, local);
         if (tickHeard)
             emit ticked(local);
+        if (gap || (previousMSecs && minute.startMSecs < *previousMSecs))
+            emit clockJumped();
         // From the first tick on, the zone is read again only when it changes.
         m_zone->watch();
     }
     scheduleNext(m_clock.nowMSecsSinceEpoch(), minute.startMSecs);
+}
+
+void ReminderClock::catchUpSince(const QDateTime& lastChecked)
+{
+    if (!lastChecked.isValid())
+        return;
+    const LocalZone::Minute minute = m_zone->minuteOf(m_clock.nowMSecsSinceEpoch());
+    const qint64 since = m_zone->minuteOf(lastChecked.toMSecsSinceEpoch()).startMSecs;
+    if (since >= minute.startMSecs)
+        return;
+    if (!m_lastMinuteMSecs || *m_lastMinuteMSecs < minute.startMSecs)
+        m_lastMinuteMSecs = minute.startMSecs;
+    evaluate(minute, since, QDateTime());
 }
 
 QDateTime ReminderClock::lastMinute() const

@@ -56,11 +56,25 @@ QString ReminderFiring::alertMessage(const QString& description, const DueTime& 
 
 void ReminderFiring::FireReminder(store::ReminderId id, const store::Alarm& snapshot, const DueTime& due)
 {
+    handOver(id, snapshot, alertMessage(snapshot.AlarmDescription(), due),
+             store::NotifyList::entries(snapshot.AlarmNotify()));
+}
+
+void ReminderFiring::ShowAgain(store::ReminderId id, const store::Alarm& snapshot, const QString& message)
+{
+    QStringList sounds = store::NotifyList::entries(snapshot.AlarmNotify());
+    sounds.removeIf([](const QString& entry) { return !store::NotifyList::isSoundFile(entry); });
+    handOver(id, snapshot, message, std::move(sounds));
+}
+
+void ReminderFiring::handOver(store::ReminderId id, const store::Alarm& snapshot, QString message,
+                              QStringList entries)
+{
     Firing firing;
     firing.id = id;
     firing.snapshot = snapshot;
-    firing.message = alertMessage(snapshot.AlarmDescription(), due);
-    firing.entries = store::NotifyList::entries(snapshot.AlarmNotify());
+    firing.message = std::move(message);
+    firing.entries = std::move(entries);
     firing.alertDeadline = QDeadlineTimer(kAlertWaitMs, Qt::PreciseTimer);
     m_firings.push_back(std::move(firing));
     ++m_alertsPending;

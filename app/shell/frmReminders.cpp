@@ -88,6 +88,7 @@ views::ReminderNodes* frmReminders::reminderNodes()
         // Every change to the book since the load went to the end of the list or kept its place,
         // as it would have in the nodes: made now, they are what they would have been.
         m_nodes = new views::ReminderNodes(m_book, this);
+        m_nodes->model()->setNoteSource(m_notes);
         connect(m_nodes, &views::ReminderNodes::selectedChanged, this, &frmReminders::showSelectedDetails);
         // A click on the chosen node fills the pane again.
         connect(m_nodes, &views::ReminderNodes::NodeClick, this, &frmReminders::showSelectedDetails);
@@ -154,6 +155,23 @@ void frmReminders::setFireReminder(scheduler::ReminderClock::FireCallback fireRe
     tmrClock->setFireCallback(std::move(fireReminder));
 }
 
+void frmReminders::setReminderNotes(NoteSource notes)
+{
+    m_notes = std::move(notes);
+    if (m_nodes)
+        m_nodes->model()->setNoteSource(m_notes);
+    showSelectedDetails();
+}
+
+void frmReminders::reminderNoteChanged(store::ReminderId id)
+{
+    if (!m_nodes)
+        return; // nodes made later ask for every note
+    m_nodes->model()->noteChanged(id);
+    if (id == m_nodes->selectedId())
+        showSelectedDetails();
+}
+
 void frmReminders::setBalloonsFactory(BalloonsFactory factory)
 {
     m_balloonsFactory = std::move(factory);
@@ -192,6 +210,9 @@ void frmReminders::Form_Load()
     m_tray->add();
 
     LoadReminders();
+    // What fell due while the program was not running comes now, late.
+    if (!m_exiting)
+        tmrClock->catchUpSince(m_catchUpSince);
 
     m_startingUp = false;
     hide();
@@ -258,7 +279,8 @@ void frmReminders::LoadReminders()
 void frmReminders::showSelectedDetails()
 {
     const std::shared_ptr<const store::Alarm> alarm = m_nodes ? m_book.find(m_nodes->selectedId()) : nullptr;
-    setDetailsText(alarm ? views::DetailsText::build(*alarm) : views::DetailsText::kNoSelection);
+    const QString note = alarm && m_notes ? m_notes(m_nodes->selectedId()) : QString();
+    setDetailsText(alarm ? views::DetailsText::build(*alarm, note) : views::DetailsText::kNoSelection);
 }
 
 void frmReminders::applySelectReminder()

@@ -70,6 +70,14 @@ public:
 
     // FireReminder: where the clock hands each due reminder. Set by the program before Form_Load.
     void setFireReminder(scheduler::ReminderClock::FireCallback fireReminder);
+    // The last minute an earlier run tested: once the reminders are loaded, Form_Load has the clock
+    // catch up from it on what fell due while the program was not running. Invalid: nothing.
+    void setCatchUpSince(const QDateTime& lastChecked) { m_catchUpSince = lastChecked; }
+    // Notes of the reminders' states ("Snoozed until 9:45 AM"), shown in the tree and the details.
+    using NoteSource = std::function<QString(store::ReminderId)>;
+    void setReminderNotes(NoteSource notes);
+    // A reminder's note changed: its node and, when it is selected, the details show it anew.
+    void reminderNoteChanged(store::ReminderId id);
     // Where balloons go; by default the desktop's own (Balloons::forDesktop).
     void setBalloonsFactory(BalloonsFactory factory);
     // What ending the program means; by default leaving the event loop at once.
@@ -200,6 +208,8 @@ private:
     QLabel* lblTime = nullptr;
     controls::HoverButton* cmbClose = nullptr;
     QString m_detailsText;
+    QDateTime m_catchUpSince;
+    NoteSource m_notes;
     QDateTime m_clockMinute;                  // the label's time before the first tick
     QMetaObject::Connection m_clockLabelLink; // while the window is on screen
 
