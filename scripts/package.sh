@@ -34,7 +34,8 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$package" "$unpacked"
 for entry in usr/share/applications/keldro-reminder.desktop etc/xdg/autostart/keldro-reminder.desktop; do
   desktop-file-validate "$unpacked/$entry" || status=1
-  grep -qx 'Exec=/usr/bin/keldro-reminder' "$unpacked/$entry" || { echo "WRONG: Exec= in $entry"; status=1; }
+  # The application entry takes the calendar files it is opened with (%F); the autostart entry none.
+  grep -qxE 'Exec=/usr/bin/keldro-reminder( %F)?' "$unpacked/$entry" || { echo "WRONG: Exec= in $entry"; status=1; }
 done
 dpkg-deb -f "$package" Package Version Depends
 [ $status -eq 0 ] && echo "package $package: PASS"

@@ -3,7 +3,7 @@
 #include "app/calendar/EventTime.h"
 #include "app/calendar/EventWriter.h"
 #include "app/calendar/NameAllocator.h"
-#include "app/scheduler/DueTest.h"
+#include "app/store/TimeText.h"
 
 #include <QThread>
 #include <QUuid>
@@ -22,14 +22,14 @@ constexpr qsizetype kBytesPerEvent = 900;
 // The namespace of the UIDs made from names.
 const QUuid kNameUidSpace = QUuid::fromString(QStringLiteral("{6b7d3c2e-41a4-5f3b-9f0e-2c8d51a7e9b4}"));
 
-std::optional<scheduler::ReadableTime> exportableTime(const store::Alarm& alarm, bool& knownKind)
+std::optional<store::TimeText::Time> exportableTime(const store::Alarm& alarm, bool& knownKind)
 {
     const QString kind = alarm.AlarmType();
     knownKind = kind == store::AlarmTypes::OneTime || kind == store::AlarmTypes::Daily ||
                 kind == store::AlarmTypes::Weekly || kind == store::AlarmTypes::Monthly;
     if (!knownKind)
         return std::nullopt;
-    return scheduler::readAlarmTime(alarm.timeRef());
+    return store::TimeText::read(alarm.timeRef());
 }
 
 } // namespace
@@ -56,7 +56,7 @@ ExportResult exportCalendar(const std::vector<ExportItem>& items, const QDateTim
     writable.reserve(items.size());
     for (const ExportItem& item : items) {
         bool knownKind = false;
-        const std::optional<scheduler::ReadableTime> time = exportableTime(item.alarm, knownKind);
+        const std::optional<store::TimeText::Time> time = exportableTime(item.alarm, knownKind);
         if (!time || time->date.year() < EventTime::kFirstYear || time->date.year() > EventTime::kLastYear) {
             ++(!knownKind ? result.unknownKinds : time ? result.beyondLastYear : result.unreadableTimes);
             result.leftOutNames.append(item.alarm.AlarmName());

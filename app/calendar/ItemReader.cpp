@@ -2,8 +2,8 @@
 
 #include "app/calendar/CalendarText.h"
 #include "app/calendar/IcalPtr.h"
-#include "app/scheduler/DueTest.h"
 #include "app/store/NotifyList.h"
+#include "app/store/TimeText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,8 +115,8 @@ std::optional<QString> soundPath(const char* address, const ImportOptions& optio
         return std::nullopt;
     }
     // The notification list separates its entries with ";" and keeps only what XML can carry.
-    if (!QDir::isAbsolutePath(path) || path.contains(QLatin1Char(';')) || CalendarText::name(path) != path ||
-        !path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+    if (!QDir::isAbsolutePath(path) || path.contains(store::NotifyList::kSeparator) ||
+        CalendarText::name(path) != path || !path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
         return std::nullopt;
     path = QDir::cleanPath(path);
     const bool exists = options.fileExists ? options.fileExists(path) : QFileInfo(path).isFile();
@@ -137,10 +137,9 @@ std::optional<QString> emailAddress(const char* attendee)
     if (query >= 0)
         address.truncate(query);
     address = QUrl::fromPercentEncoding(address.toUtf8());
-    // An entry with ":" or starting with "/" would be taken for a sound file, and ";" ends an entry.
-    if (!address.contains(QLatin1Char('@')) || address.contains(QLatin1Char(';')) ||
-        address.contains(QLatin1Char(':')) || address.startsWith(QLatin1Char('/')) ||
-        CalendarText::name(address) != address ||
+    // An entry the firing takes for a sound file cannot be an address, and ";" ends an entry.
+    if (!address.contains(QLatin1Char('@')) || address.contains(store::NotifyList::kSeparator) ||
+        store::NotifyList::isSoundFile(address) || CalendarText::name(address) != address ||
         std::any_of(address.begin(), address.end(), isSpaceOrControl))
         return std::nullopt;
     return address;
@@ -492,7 +491,7 @@ void ItemReader::read(icalcomponent* item, bool todo)
     }
     const QString uid = CalendarText::name(textOf(item, ICAL_UID_PROPERTY));
     m_result.reminders.push_back({store::Alarm(name, CalendarText::isBlank(message) ? name : message, kind,
-                                               scheduler::nowAsStamp(*at), notifications(item)),
+                                               store::TimeText::stamp(*at), notifications(item)),
                                   uid});
 }
 

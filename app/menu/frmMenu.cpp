@@ -39,6 +39,10 @@ void frmMenu::makePopUp()
     connect(create, &QAction::triggered, this, &frmMenu::mnuCreateReminder_Click);
     QAction* view = addItem(QStringLiteral("mnuViewReminders"), QStringLiteral("&View Reminders"));
     connect(view, &QAction::triggered, this, &frmMenu::mnuViewReminders_Click);
+    QAction* import = addItem(QStringLiteral("mnuImportReminders"), QStringLiteral("&Import Reminders…"));
+    connect(import, &QAction::triggered, this, &frmMenu::mnuImportReminders_Click);
+    QAction* exportAll = addItem(QStringLiteral("mnuExportReminders"), QStringLiteral("&Export Reminders…"));
+    connect(exportAll, &QAction::triggered, this, &frmMenu::mnuExportReminders_Click);
     mnuPopUp->addSeparator()->setObjectName(QStringLiteral("mnuPopSep1"));
     QAction* help = addItem(QStringLiteral("mnuOnlineHelp"), QStringLiteral("View Online &Help"));
     help->setIcon(dialogs::Artwork::icon(kHelpPicture));
@@ -84,6 +88,18 @@ void frmMenu::mnuCreateReminder_Click()
 void frmMenu::mnuViewReminders_Click()
 {
     m_host.viewReminders();
+}
+
+void frmMenu::mnuImportReminders_Click()
+{
+    if (!m_host.hasExited())
+        m_host.importReminders();
+}
+
+void frmMenu::mnuExportReminders_Click()
+{
+    if (!m_host.hasExited())
+        m_host.exportReminders();
 }
 
 void frmMenu::mnuOnlineHelp_Click()

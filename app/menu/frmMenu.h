@@ -50,6 +50,8 @@ public:
     // The item handlers.
     void mnuCreateReminder_Click();
     void mnuViewReminders_Click();
+    void mnuImportReminders_Click();
+    void mnuExportReminders_Click();
     void mnuOnlineHelp_Click();
     void mnuCheckUpdates_Click();
     void mnuAboutReminder_Click();

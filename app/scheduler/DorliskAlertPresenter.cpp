@@ -46,6 +46,8 @@ void DorliskAlertPresenter::followSnoozeOffer()
         return;
     m_sink =
         dorlisk::AlertMsgEventSink::create([this](const QString& title, const QString& message, int minutes) {
+            if (m_snoozeTaker && !m_snoozeTaker(title, message, minutes))
+                return platform::com::result::Fail;
             emit snoozed(title, message, minutes);
             return platform::com::result::Ok;
         });

@@ -4,6 +4,7 @@
 #include "dorlisk/AlertMsg.h"
 
 #include <QObject>
+#include <functional>
 
 namespace scheduler {
 
@@ -34,6 +35,10 @@ public:
     bool offersSnooze() const { return m_offersSnooze; }
     // True while the alert object tells this presenter of snoozes.
     bool hearsSnoozes() const { return m_cookie != 0; }
+    // Who keeps the snoozes: told of each before snoozed() is; when it answers false, the snooze is
+    // refused and the alert stays on screen.
+    using SnoozeTaker = std::function<bool(const QString& title, const QString& message, int minutes)>;
+    void setSnoozeTaker(SnoozeTaker taker) { m_snoozeTaker = std::move(taker); }
 
 signals:
     // The user snoozed the alert shown with this title and message for so many minutes; it has
@@ -47,6 +52,7 @@ private:
     platform::com::ComPtr<dorlisk::_AlertMsg> m_alert;
     platform::com::ComPtr<dorlisk::AlertMsgEventSink> m_sink;
     std::uint32_t m_cookie = 0;
+    SnoozeTaker m_snoozeTaker;
     bool m_offersSnooze = false;
     platform::com::HResult m_lastResult = 0;
 };

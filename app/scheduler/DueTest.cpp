@@ -1,39 +1,10 @@
 #include "app/scheduler/DueTest.h"
 
+#include "app/store/TimeText.h"
+
 namespace scheduler {
-namespace {
 
 using store::CompactText::TextRef;
-
-// Reads 1..maxDigits digits (0-9 only) at `pos`; -1 when there are none or too many.
-int readNumber(TextRef text, qsizetype& pos, int minDigits, int maxDigits)
-{
-    int value = 0;
-    int digits = 0;
-    while (pos < text.size && text.at(pos) >= u'0' && text.at(pos) <= u'9') {
-        value = value * 10 + (text.at(pos) - u'0');
-        ++pos;
-        if (++digits > maxDigits)
-            return -1;
-    }
-    return digits < minDigits ? -1 : value;
-}
-
-qsizetype skipSpaces(TextRef text, qsizetype pos)
-{
-    while (pos < text.size && text.at(pos) == u' ')
-        ++pos;
-    return pos;
-}
-
-// The letter in upper case when it is an ASCII letter; no other character folds to "A", "M" or
-// "P" without regard to case.
-char16_t upperAscii(char16_t c)
-{
-    return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
-}
-
-} // namespace
 
 QString OrdinalSuffix(const QString& dayOfMonth)
 {
@@ -49,88 +20,6 @@ QString OrdinalSuffix(const QString& dayOfMonth)
     return QStringLiteral("th");
 }
 
-QString nowAsStamp(const QDateTime& now)
-{
-    const QDate date = now.date();
-    const QTime time = now.time();
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    QString stamp;
-    stamp.reserve(20);
-    if (date.month() < 10)
-        stamp += QLatin1Char('0');
-    stamp += QString::number(date.month());
-    stamp += QLatin1Char('-');
-    stamp += QString::number(date.day());
-    stamp += QLatin1Char('-');
-    stamp += QString::number(date.year()).rightJustified(4, QLatin1Char('0')); // "YYYY": four digits
-    stamp += QLatin1Char(' ');
-    stamp += QString::number(hour12);
-    stamp += QLatin1Char(':');
-    if (time.minute() < 10)
-        stamp += QLatin1Char('0');
-    stamp += QString::number(time.minute());
-    stamp += time.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
-    return stamp;
-}
-
-std::optional<ReadableTime> readAlarmTime(const QString& alarmTime)
-{
-    return readAlarmTime(TextRef::of(alarmTime));
-}
-
-std::optional<ReadableTime> readAlarmTime(TextRef text)
-{
-    qsizetype pos = skipSpaces(text, 0);
-
-    const int month = readNumber(text, pos, 1, 2);
-    if (month < 1 || pos >= text.size)
-        return std::nullopt;
-    const char16_t separator = text.at(pos);
-    if (separator != u'-' && separator != u'/')
-        return std::nullopt;
-    ++pos;
-    const int day = readNumber(text, pos, 1, 2);
-    if (day < 1 || pos >= text.size || text.at(pos) != separator)
-        return std::nullopt;
-    ++pos;
-    const int year = readNumber(text, pos, 4, 4);
-    const QDate date(year, month, day);
-    if (year < 0 || !date.isValid())
-        return std::nullopt;
-
-    const qsizetype afterDate = pos;
-    pos = skipSpaces(text, pos);
-    if (pos == afterDate)
-        return std::nullopt;
-    const int hour = readNumber(text, pos, 1, 2);
-    if (hour < 1 || hour > 12 || pos >= text.size || text.at(pos) != u':')
-        return std::nullopt;
-    ++pos;
-    const int minute = readNumber(text, pos, 2, 2);
-    if (minute < 0 || minute > 59)
-        return std::nullopt;
-    if (pos < text.size && text.at(pos) == u':') {
-        // Seconds: read and checked, then dropped, since reminders go off on the minute.
-        ++pos;
-        const int second = readNumber(text, pos, 2, 2);
-        if (second < 0 || second > 59)
-            return std::nullopt;
-    }
-
-    pos = skipSpaces(text, pos);
-    if (pos + 2 > text.size || upperAscii(text.at(pos + 1)) != u'M')
-        return std::nullopt;
-    const char16_t half = upperAscii(text.at(pos));
-    if (half != u'A' && half != u'P')
-        return std::nullopt;
-    const bool afternoon = half == u'P';
-    if (skipSpaces(text, pos + 2) != text.size)
-        return std::nullopt;
-
-    const int hour24 = (hour % 12) + (afternoon ? 12 : 0);
-    return ReadableTime{date, hour24 * 60 + minute};
-}
-
 int clockMinuteOf(const QDateTime& time)
 {
     const QTime clock = time.time();
@@ -138,8 +27,8 @@ int clockMinuteOf(const QDateTime& time)
 }
 
 DueRule::Minute::Minute(const QDateTime& minute)
-    : stamp(nowAsStamp(minute)), minuteOfDay(clockMinuteOf(minute)), dayOfWeek(minute.date().dayOfWeek()),
-      dayOfMonth(minute.date().day())
+    : stamp(store::TimeText::stamp(minute)), minuteOfDay(clockMinuteOf(minute)),
+      dayOfWeek(minute.date().dayOfWeek()), dayOfMonth(minute.date().day())
 {
 }
 
@@ -155,7 +44,7 @@ DueRule::DueRule(const QString& alarmType, TextRef alarmTime)
         m_stamp = alarmTime.toString();
         // Only the minute whose stamp is this text can find it due, and a stamp reads back as its
         // own clock minute; a text that cannot be read is no stamp at all.
-        const auto time = readAlarmTime(alarmTime);
+        const auto time = store::TimeText::read(alarmTime);
         m_minuteOfDay = time ? time->minuteOfDay : -1;
         if (!time)
             m_kind = Kind::Never;
@@ -170,7 +59,7 @@ DueRule::DueRule(const QString& alarmType, TextRef alarmTime)
         kind = Kind::Monthly;
     if (kind == Kind::Never)
         return;
-    const auto time = readAlarmTime(alarmTime);
+    const auto time = store::TimeText::read(alarmTime);
     if (!time)
         return;
     m_kind = kind;

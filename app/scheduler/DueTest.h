@@ -5,42 +5,21 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-#include <optional>
 #include <span>
 #include <vector>
 
 // When a reminder is due. A one-time reminder ("1") is due in the minute whose stamp
-// "MM-D-YYYY h:mm AM" equals its time text character for character. The other kinds read the
-// time text as a date and time in month-day-year order with a 12-hour clock and use only the time
-// of day ("2" every day), with the weekday ("3" every week) or with the day of the month ("4"
-// every month). Any other kind, and a time text that cannot be read, is never due.
-//
-// Readable time texts for the kinds "2" to "4" ("month-day-year hour:minutes half-day"):
-//   - month: 1 or 2 digits (1-12), day: 1 or 2 digits (1-31), year: 4 digits; separated by "-" or
-//     "/" (the same separator twice); the date must exist (no 02-30-2026);
-//   - one or more spaces, then the hour: 1 or 2 digits (1-12), ":", the minutes: 2 digits (00-59),
-//     optionally ":" and the seconds: 2 digits (00-59), which are read but do not count, so
-//     "9:30:15 AM" is due at 9:30;
-//   - optional spaces, then "AM" or "PM" in any letter case; spaces around the whole are ignored.
-// Anything else is unreadable. Dates and half-day markers never depend on the user's language.
+// (store::TimeText::stamp, "MM-D-YYYY h:mm AM") equals its time text character for character. The
+// other kinds read the time text (store::TimeText::read) and use only the time of day ("2" every
+// day), with the weekday ("3" every week) or with the day of the month ("4" every month). Any other
+// kind, and a time text that cannot be read, is never due.
 namespace scheduler {
 
 // "st", "nd", "rd" or "th" for the day of the month given as text ("d" form).
 QString OrdinalSuffix(const QString& dayOfMonth);
 
-// The current minute as a one-time reminder stores it: "03-7-2026 7:05 PM".
-QString nowAsStamp(const QDateTime& now);
 // The clock minute of a time, 0..1439.
 int clockMinuteOf(const QDateTime& time);
-
-struct ReadableTime
-{
-    QDate date;
-    int minuteOfDay = -1; // 0..1439
-};
-// Reads a time text by the rule above; nothing when it is unreadable.
-std::optional<ReadableTime> readAlarmTime(const QString& alarmTime);
-std::optional<ReadableTime> readAlarmTime(store::CompactText::TextRef alarmTime);
 
 class MinuteSpan;
 
@@ -56,7 +35,7 @@ public:
     // The minute being tested, worked out once per tick.
     struct Minute
     {
-        QString stamp;       // nowAsStamp
+        QString stamp;       // store::TimeText::stamp
         int minuteOfDay = 0; // 0..1439
         int dayOfWeek = 0;   // 1 (Monday) .. 7
         int dayOfMonth = 0;  // 1..31

@@ -1,6 +1,7 @@
 #include "app/scheduler/ReminderClock.h"
 
 #include "app/scheduler/WallClock.h"
+#include "app/store/TimeText.h"
 
 #include <QMetaMethod>
 #include <algorithm>
@@ -151,10 +152,25 @@ void ReminderClock::tick()
         evaluate(minute, gap ? previousMSecs : std::nullopt, local);
         if (tickHeard)
             emit ticked(local);
+        if (gap || (previousMSecs && minute.startMSecs < *previousMSecs))
+            emit clockJumped();
         // From the first tick on, the zone is read again only when it changes.
         m_zone->watch();
     }
     scheduleNext(m_clock.nowMSecsSinceEpoch(), minute.startMSecs);
+}
+
+void ReminderClock::catchUpSince(const QDateTime& lastChecked)
+{
+    if (!lastChecked.isValid())
+        return;
+    const LocalZone::Minute minute = m_zone->minuteOf(m_clock.nowMSecsSinceEpoch());
+    const qint64 since = m_zone->minuteOf(lastChecked.toMSecsSinceEpoch()).startMSecs;
+    if (since >= minute.startMSecs)
+        return;
+    if (!m_lastMinuteMSecs || *m_lastMinuteMSecs < minute.startMSecs)
+        m_lastMinuteMSecs = minute.startMSecs;
+    evaluate(minute, since, QDateTime());
 }
 
 QDateTime ReminderClock::lastMinute() const
@@ -266,13 +282,10 @@ void ReminderClock::evaluate(const LocalZone::Minute& tickMinute, std::optional<
 QString ReminderClock::clockLabelText(const QDateTime& now, const QLocale& locale)
 {
     const QDate date = now.date();
-    const QTime time = now.time();
     const QString day = QString::number(date.day());
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     return locale.toString(date, QStringLiteral("MMM")) + QLatin1Char(' ') + day + OrdinalSuffix(day) +
-           QLatin1Char(' ') + QString::number(date.year()) + QLatin1Char(' ') + QString::number(hour12) +
-           QLatin1Char(':') + QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
-           QLatin1Char(' ') + (time.hour() < 12 ? locale.amText() : locale.pmText());
+           QLatin1Char(' ') + QString::number(date.year()) + QLatin1Char(' ') +
+           store::TimeText::clockWithHalf(clockMinuteOf(now), locale.amText(), locale.pmText());
 }
 
 } // namespace scheduler

@@ -40,7 +40,7 @@ struct DueTime
 // minutes (collection order within a minute) and before the reminders due in the tick's own minute. A
 // reminder due in the tick's own minute fires for that minute only. Every skipped minute a reminder
 // was due in counts as fired, so a clock set back afterwards brings none of them again. Minutes
-// before start() are never caught up.
+// before start() are caught up only when the program says from where (catchUpSince()).
 class ReminderClock : public QObject
 {
     Q_OBJECT
@@ -71,6 +71,12 @@ public:
     // slept) and the timer is aimed at the next minute start again. Does nothing when stopped.
     void wake();
 
+    // At start-up, once the reminders are loaded: the minutes after `lastChecked` (the last minute
+    // an earlier run tested) are caught up as a gap is, within kCatchUpWindowSecs, and the current
+    // minute is tested, so the first tick of the run does not test it again. Nothing when
+    // `lastChecked` is invalid or not before the current minute.
+    void catchUpSince(const QDateTime& lastChecked);
+
     // The start of the minute the last tick tested, in local time; nothing before the first tick.
     QDateTime lastMinute() const;
 
@@ -83,6 +89,9 @@ signals:
     void clockLabelChanged(const QString& text);
     // After each tick's walk, with the minute that was tested.
     void ticked(const QDateTime& minute);
+    // A tick found the wall clock elsewhere than a minute after the last tick: minutes were skipped
+    // (a sleep, the clock set forward) or the clock went back.
+    void clockJumped();
 
 private slots:
     void onTimeout();

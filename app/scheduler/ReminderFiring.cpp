@@ -5,6 +5,7 @@
 #include "app/scheduler/DueTest.h"
 #include "app/scheduler/ProgramSound.h"
 #include "app/store/NotifyList.h"
+#include "app/store/TimeText.h"
 
 #include <QTimer>
 
@@ -38,11 +39,8 @@ QString ReminderFiring::alertMessage(const QString& description, const DueTime& 
     if (!due.isLate())
         return description;
     const QDate date = due.minute.date();
-    const QTime time = due.minute.time();
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    const QString clock = QString::number(hour12) + QLatin1Char(':') +
-                          QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
-                          QLatin1Char(' ') + (time.hour() < 12 ? locale.amText() : locale.pmText());
+    const QString clock =
+        store::TimeText::clockWithHalf(clockMinuteOf(due.minute), locale.amText(), locale.pmText());
     QString line;
     if (date == due.tick.date()) {
         line = QStringLiteral("Due at ") + clock;
@@ -58,11 +56,25 @@ QString ReminderFiring::alertMessage(const QString& description, const DueTime& 
 
 void ReminderFiring::FireReminder(store::ReminderId id, const store::Alarm& snapshot, const DueTime& due)
 {
+    handOver(id, snapshot, alertMessage(snapshot.AlarmDescription(), due),
+             store::NotifyList::entries(snapshot.AlarmNotify()));
+}
+
+void ReminderFiring::ShowAgain(store::ReminderId id, const store::Alarm& snapshot, const QString& message)
+{
+    QStringList sounds = store::NotifyList::entries(snapshot.AlarmNotify());
+    sounds.removeIf([](const QString& entry) { return !store::NotifyList::isSoundFile(entry); });
+    handOver(id, snapshot, message, std::move(sounds));
+}
+
+void ReminderFiring::handOver(store::ReminderId id, const store::Alarm& snapshot, QString message,
+                              QStringList entries)
+{
     Firing firing;
     firing.id = id;
     firing.snapshot = snapshot;
-    firing.message = alertMessage(snapshot.AlarmDescription(), due);
-    firing.entries = store::NotifyList::entries(snapshot.AlarmNotify());
+    firing.message = std::move(message);
+    firing.entries = std::move(entries);
     firing.alertDeadline = QDeadlineTimer(kAlertWaitMs, Qt::PreciseTimer);
     m_firings.push_back(std::move(firing));
     ++m_alertsPending;

@@ -55,6 +55,10 @@ public:
 
     // Fires a due reminder from the copy of its fields taken at the tick. Returns at once.
     void FireReminder(store::ReminderId id, const store::Alarm& snapshot, const DueTime& due = DueTime());
+    // Brings a snoozed reminder's alert back: its sounds play again, in their order, and the alert
+    // shows the message given; nothing is sent again. Waits its turn behind the reminders handed
+    // over before it, as FireReminder does. Returns at once.
+    void ShowAgain(store::ReminderId id, const store::Alarm& snapshot, const QString& message);
 
     // FireReminder as the clock's fire callback.
     ReminderClock::FireCallback fireCallback();
@@ -79,6 +83,8 @@ signals:
     void entriesDone(store::ReminderId id, const QString& name, bool sendFailed);
 
 private:
+    void handOver(store::ReminderId id, const store::Alarm& snapshot, QString message, QStringList entries);
+
     struct Firing
     {
         store::ReminderId id;

@@ -8,7 +8,10 @@
 #include "app/scheduler/WallClock.h"
 #include "app/shell/SessionEnd.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/SnoozeWiring.h"
 #include "app/shell/frmReminders.h"
+#include "app/snooze/SnoozeFile.h"
+#include "app/snooze/SnoozeKeeper.h"
 #include "app/store/DataLocation.h"
 #include "app/store/ReminderBook.h"
 
@@ -45,7 +48,7 @@ void showAnotherInstanceMessage()
     tell(SingleInstance::anotherInstanceMessage(), dialogs::MessageIcon::Standard);
 }
 
-int runProgram(QApplication& app)
+int runProgram(QApplication& app, const QStringList& calendarFiles)
 {
     SingleInstance instance;
     switch (instance.acquire()) {
@@ -69,9 +72,15 @@ int runProgram(QApplication& app)
     // The reminders, for everything that reads or changes them.
     store::ReminderBook book(store::DataLocation::remindersFilePath());
     frmReminders main(book, clock);
-    main.setFireReminder(firing.fireCallback());
+    // Snoozed alerts, and what fell due while the program was not running, kept beside the
+    // reminders file: due reminders pass through it on their way to the firing.
+    snooze::SnoozeKeeper snoozes(clock, book, snooze::SnoozeFile::pathBeside(book.path()));
+    connectSnoozes(main, snoozes, firing, alert);
+    // The last minute tested is kept at the end of the run and before the computer sleeps.
+    const auto keepChecked = [&snoozes, &main] { keepLastChecked(main, snoozes); };
     // A computer waking from sleep catches up at once on the reminders due while it slept.
     scheduler::SleepWatch sleepWatch;
+    QObject::connect(&sleepWatch, &scheduler::SleepWatch::goingToSleep, &snoozes, keepChecked);
     QObject::connect(&sleepWatch, &scheduler::SleepWatch::woke, main.clockTimer(),
                      &scheduler::ReminderClock::wake);
 
@@ -81,9 +90,16 @@ int runProgram(QApplication& app)
     main.Form_Load();
     // Asked to end while start-up waited on a message: the exit sequence has run and every event
     // loop has been told to leave. Entering the main loop now would run on with no tray icon.
-    if (main.hasExited())
+    if (main.hasExited()) {
+        keepChecked();
         return 0;
-    return app.exec();
+    }
+    if (!calendarFiles.isEmpty())
+        QMetaObject::invokeMethod(
+            &main, [&main, calendarFiles] { main.importCalendarFiles(calendarFiles); }, Qt::QueuedConnection);
+    const int status = app.exec();
+    keepChecked();
+    return status;
 }
 
 } // namespace shell

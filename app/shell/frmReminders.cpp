@@ -1,5 +1,6 @@
 #include "app/shell/frmReminders.h"
 
+#include "app/calendar/BookCalendar.h"
 #include "app/dialogs/Artwork.h"
 #include "app/dialogs/MessageBoxes.h"
 #include "app/dialogs/OwnerModal.h"
@@ -21,9 +22,11 @@
 #include "app/wizard/frmWizard.h"
 #include "controls/HoverButton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,6 +67,7 @@ frmReminders::frmReminders(store::ReminderBook& book, const scheduler::WallClock
     connect(m_tray, &TrayIcon::doubleClicked, this, &frmReminders::viewReminders);
     m_menu = new menu::frmMenu(*this, this);
     m_tray->setMenu([menu = m_menu] { return menu->popUp(); });
+    makeCalendarActions();
 
     // The book tells; the window decides how the user hears of it.
     connect(&m_book, &store::ReminderBook::saveFailed, this, [this](const QString& message) {
@@ -84,6 +88,7 @@ views::ReminderNodes* frmReminders::reminderNodes()
         // Every change to the book since the load went to the end of the list or kept its place,
         // as it would have in the nodes: made now, they are what they would have been.
         m_nodes = new views::ReminderNodes(m_book, this);
+        m_nodes->model()->setNoteSource(m_notes);
         connect(m_nodes, &views::ReminderNodes::selectedChanged, this, &frmReminders::showSelectedDetails);
         // A click on the chosen node fills the pane again.
         connect(m_nodes, &views::ReminderNodes::NodeClick, this, &frmReminders::showSelectedDetails);
@@ -150,6 +155,23 @@ void frmReminders::setFireReminder(scheduler::ReminderClock::FireCallback fireRe
     tmrClock->setFireCallback(std::move(fireReminder));
 }
 
+void frmReminders::setReminderNotes(NoteSource notes)
+{
+    m_notes = std::move(notes);
+    if (m_nodes)
+        m_nodes->model()->setNoteSource(m_notes);
+    showSelectedDetails();
+}
+
+void frmReminders::reminderNoteChanged(store::ReminderId id)
+{
+    if (!m_nodes)
+        return; // nodes made later ask for every note
+    m_nodes->model()->noteChanged(id);
+    if (id == m_nodes->selectedId())
+        showSelectedDetails();
+}
+
 void frmReminders::setBalloonsFactory(BalloonsFactory factory)
 {
     m_balloonsFactory = std::move(factory);
@@ -188,6 +210,9 @@ void frmReminders::Form_Load()
     m_tray->add();
 
     LoadReminders();
+    // What fell due while the program was not running comes now, late.
+    if (!m_exiting)
+        tmrClock->catchUpSince(m_catchUpSince);
 
     m_startingUp = false;
     hide();
@@ -254,7 +279,8 @@ void frmReminders::LoadReminders()
 void frmReminders::showSelectedDetails()
 {
     const std::shared_ptr<const store::Alarm> alarm = m_nodes ? m_book.find(m_nodes->selectedId()) : nullptr;
-    setDetailsText(alarm ? views::DetailsText::build(*alarm) : views::DetailsText::kNoSelection);
+    const QString note = alarm && m_notes ? m_notes(m_nodes->selectedId()) : QString();
+    setDetailsText(alarm ? views::DetailsText::build(*alarm, note) : views::DetailsText::kNoSelection);
 }
 
 void frmReminders::applySelectReminder()
@@ -369,6 +395,90 @@ void frmReminders::createReminder()
         return;
     // A reminder already filed under that name is replaced by the new one, in its place.
     m_book.addOrReplace(std::move(*made));
+}
+
+namespace {
+
+const QString kCalendarFilter = QStringLiteral("Calendar files (*.ics)");
+const QString kAllFilesFilter = QStringLiteral("All files (*)");
+
+} // namespace
+
+void frmReminders::makeCalendarActions()
+{
+    m_importAction = new QAction(QStringLiteral("&Import Reminders…"), this);
+    m_importAction->setObjectName(QStringLiteral("actImportReminders"));
+    m_importAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(m_importAction, &QAction::triggered, this, &frmReminders::importReminders);
+    m_exportAction = new QAction(QStringLiteral("&Export Reminders…"), this);
+    m_exportAction->setObjectName(QStringLiteral("actExportReminders"));
+    m_exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(m_exportAction, &QAction::triggered, this, &frmReminders::exportReminders);
+    m_exportSelectedAction = new QAction(QStringLiteral("Export &Selected Reminder…"), this);
+    m_exportSelectedAction->setObjectName(QStringLiteral("actExportSelectedReminder"));
+    m_exportSelectedAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(m_exportSelectedAction, &QAction::triggered, this, &frmReminders::exportSelectedReminder);
+    addActions({m_importAction, m_exportAction, m_exportSelectedAction});
+    // A right-click on the window offers them.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void frmReminders::importReminders()
+{
+    if (m_commandDepth > 0 || m_exiting || !m_loaded)
+        return;
+    CommandScope scope(*this, -1);
+    QFileDialog dialog(this, QStringLiteral("Import Reminders"));
+    dialog.setObjectName(QStringLiteral("dlgImportReminders"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({kCalendarFilter, kAllFilesFilter});
+    if (dialogs::execOwnerModal(dialog) != QDialog::Accepted || m_exiting)
+        return;
+    importCalendarFiles(dialog.selectedFiles());
+}
+
+void frmReminders::importCalendarFiles(const QStringList& paths)
+{
+    if (paths.isEmpty() || m_exiting)
+        return;
+    const calendar::BookImportOutcome outcome = calendar::importFiles(m_book, paths);
+    dialogs::showMessage(outcome.text,
+                         outcome.imported > 0 ? dialogs::MessageIcon::Standard : dialogs::MessageIcon::Error,
+                         messageOwner());
+}
+
+void frmReminders::exportReminders()
+{
+    exportChosen({});
+}
+
+void frmReminders::exportSelectedReminder()
+{
+    if (!m_nodes || m_nodes->selectedRow() < 0)
+        return;
+    exportChosen({m_nodes->selectedId()});
+}
+
+void frmReminders::exportChosen(const std::vector<store::ReminderId>& ids)
+{
+    if (m_commandDepth > 0 || m_exiting || !m_loaded)
+        return;
+    CommandScope scope(*this, -1);
+    QFileDialog dialog(this, QStringLiteral("Export Reminders"));
+    dialog.setObjectName(QStringLiteral("dlgExportReminders"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({kCalendarFilter, kAllFilesFilter});
+    dialog.setDefaultSuffix(QStringLiteral("ics"));
+    dialog.selectFile(QStringLiteral("Reminders.ics"));
+    if (dialogs::execOwnerModal(dialog) != QDialog::Accepted || m_exiting || dialog.selectedFiles().isEmpty())
+        return;
+    const calendar::BookExportOutcome outcome =
+        calendar::exportToFile(m_book, dialog.selectedFiles().constFirst(), ids);
+    dialogs::showMessage(outcome.text,
+                         outcome.written ? dialogs::MessageIcon::Standard : dialogs::MessageIcon::Error,
+                         messageOwner());
 }
 
 void frmReminders::editReminder()

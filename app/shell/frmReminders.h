@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QSystemTrayIcon;
 
@@ -69,6 +70,14 @@ public:
 
     // FireReminder: where the clock hands each due reminder. Set by the program before Form_Load.
     void setFireReminder(scheduler::ReminderClock::FireCallback fireReminder);
+    // The last minute an earlier run tested: once the reminders are loaded, Form_Load has the clock
+    // catch up from it on what fell due while the program was not running. Invalid: nothing.
+    void setCatchUpSince(const QDateTime& lastChecked) { m_catchUpSince = lastChecked; }
+    // Notes of the reminders' states ("Snoozed until 9:45 AM"), shown in the tree and the details.
+    using NoteSource = std::function<QString(store::ReminderId)>;
+    void setReminderNotes(NoteSource notes);
+    // A reminder's note changed: its node and, when it is selected, the details show it anew.
+    void reminderNoteChanged(store::ReminderId id);
     // Where balloons go; by default the desktop's own (Balloons::forDesktop).
     void setBalloonsFactory(BalloonsFactory factory);
     // What ending the program means; by default leaving the event loop at once.
@@ -92,6 +101,18 @@ public:
     // the file is not read again: the command ends on the collection it began with.
     void cmdToolBar_Click(int index);
     void createReminder() override;
+    // Calendar files in and out: a file dialog for .ics files, then the one message that tells how
+    // it went. Export writes every reminder; exportSelectedReminder the selected one alone.
+    void importReminders() override;
+    void exportReminders() override;
+    void exportSelectedReminder();
+    // Imports the calendar files at `paths` as one step and tells how it went; the files a user
+    // opens with the program from elsewhere (the desktop, the command line) come here.
+    void importCalendarFiles(const QStringList& paths);
+    // The window's own commands for them (its right-click menu, Ctrl+I, Ctrl+E, Ctrl+Shift+E).
+    QAction* importAction() const { return m_importAction; }
+    QAction* exportAction() const { return m_exportAction; }
+    QAction* exportSelectedAction() const { return m_exportSelectedAction; }
     void editReminder();
     void deleteReminder();
     bool commandRunning() const { return m_commandDepth > 0; }
@@ -167,6 +188,12 @@ private:
     void resetHoverDecorations();
     QWidget* messageOwner();
 
+    void exportChosen(const std::vector<store::ReminderId>& ids);
+    void makeCalendarActions();
+
+    QAction* m_importAction = nullptr;
+    QAction* m_exportAction = nullptr;
+    QAction* m_exportSelectedAction = nullptr;
     store::ReminderBook& m_book;
     const scheduler::WallClock& m_wallClock;
     views::ReminderNodes* m_nodes = nullptr;
@@ -181,6 +208,8 @@ private:
     QLabel* lblTime = nullptr;
     controls::HoverButton* cmbClose = nullptr;
     QString m_detailsText;
+    QDateTime m_catchUpSince;
+    NoteSource m_notes;
     QDateTime m_clockMinute;                  // the label's time before the first tick
     QMetaObject::Connection m_clockLabelLink; // while the window is on screen
 

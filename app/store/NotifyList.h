@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// Reading of a reminder's notification list: entries separated by ";", each followed by ";" as
-// the wizard writes them. Every part of the program reads the list through here.
+// A reminder's notification list: entries separated by ";", each followed by ";" as the wizard
+// writes them. Every part of the program reads, sorts and writes the list through here.
 namespace store::NotifyList {
 
 // What ends every entry; no entry can hold it.

@@ -108,16 +108,57 @@ ReminderBook::Result ReminderBook::add(Alarm fields, ReminderId* added)
 {
     if (m_alarms->AddUnderNameKey(std::move(fields)) != AlarmsStatus::Ok)
         return Result::NameTaken;
-    ReminderId id;
-    do
-        id = ReminderId::generate();
-    while (positionOf(id) != 0);
+    const ReminderId id = newId();
     m_ids.push_back(id);
     m_identitiesOutOfStep = true;
     if (added)
         *added = id;
     emit reminderAdded(id);
     return save();
+}
+
+ReminderId ReminderBook::newId() const
+{
+    ReminderId id;
+    do
+        id = ReminderId::generate();
+    while (positionOf(id) != 0);
+    return id;
+}
+
+ReminderBook::BatchResult ReminderBook::addAll(std::vector<Alarm> records, std::vector<ReminderId>* added)
+{
+    const qsizetype before = m_alarms->Count();
+    const bool identitiesWereOutOfStep = m_identitiesOutOfStep;
+    const auto undo = [&] {
+        while (m_alarms->Count() > before)
+            m_alarms->Remove(m_alarms->Count());
+        m_ids.resize(size_t(before));
+        m_identitiesOutOfStep = identitiesWereOutOfStep;
+    };
+    for (Alarm& record : records) {
+        if (m_alarms->AddUnderNameKey(std::move(record)) != AlarmsStatus::Ok) {
+            undo();
+            return BatchResult::NameTaken;
+        }
+        m_ids.push_back(newId());
+    }
+    if (records.empty())
+        return BatchResult::Saved;
+    m_identitiesOutOfStep = true;
+    if (!m_file.save(*m_alarms)) {
+        undo();
+        emit saveFailed(RemindersFile::saveFailedMessage());
+        return BatchResult::SaveFailed;
+    }
+    identitiesFollowTheFile();
+    const std::vector<ReminderId> ids(m_ids.begin() + before, m_ids.end());
+    for (ReminderId id : ids)
+        emit reminderAdded(id);
+    emit saved();
+    if (added)
+        *added = ids;
+    return BatchResult::Saved;
 }
 
 ReminderBook::Result ReminderBook::addOrReplace(Alarm fields, ReminderId* filed)

@@ -89,6 +89,18 @@ public:
     Result rename(ReminderId id, const QString& name);
     Result remove(ReminderId id);
 
+    // The outcome of adding several reminders as one step.
+    enum class BatchResult
+    {
+        Saved,      // all added and saved once
+        NameTaken,  // a name is taken, in the book or twice in the batch; nothing changed
+        SaveFailed, // the file could not be written (saveFailed told so); nothing changed
+    };
+    // Adds all of `records` at the end, in order, and saves once; or, when one of them cannot be
+    // added or the save fails, adds none. Each is announced (reminderAdded) only once they are
+    // saved. `added` gets their identities, in order, when they were.
+    BatchResult addAll(std::vector<Alarm> records, std::vector<ReminderId>* added = nullptr);
+
 signals:
     // After the change, before the save.
     void reminderAdded(store::ReminderId id);
@@ -103,6 +115,7 @@ signals:
 
 private:
     Result save();
+    ReminderId newId() const;
     Result putInPlace(qsizetype position, Alarm fields, Place place);
     // The reminders file holds what the book holds: its identities are to be written.
     void identitiesFollowTheFile();

@@ -17,12 +17,14 @@ QString scheduleWords(const QString& alarmType)
     return {};
 }
 
-QString build(const store::Alarm& alarm)
+QString build(const store::Alarm& alarm, const QString& note)
 {
     QString text;
     text += alarm.AlarmName() + kLineEnd;
     text += alarm.AlarmDescription() + kLineEnd + kLineEnd;
     text += alarm.AlarmTime() + kLineEnd + kLineEnd;
+    if (!note.isEmpty())
+        text += note + kLineEnd + kLineEnd;
     const QString schedule = scheduleWords(alarm.AlarmType());
     if (!schedule.isEmpty())
         text += schedule + kLineEnd + kLineEnd;

@@ -12,10 +12,11 @@ inline const QString kNoSelection = QStringLiteral("Select a Reminder to view it
 
 inline const QString kLineEnd = QStringLiteral("\r\n");
 
-// Name; message; an empty line; the time as stored; an empty line; the schedule kind and an empty
-// line (only for the kinds "1" to "4"); "Sent to Screen and:"; then one line indented by four
-// spaces per notification entry that is not blank, as stored.
-QString build(const store::Alarm& alarm);
+// Name; message; an empty line; the time as stored; an empty line; the note of the reminder's
+// state and an empty line (only when there is one: "Snoozed until 9:45 AM"); the schedule kind and
+// an empty line (only for the kinds "1" to "4"); "Sent to Screen and:"; then one line indented by
+// four spaces per notification entry that is not blank, as stored.
+QString build(const store::Alarm& alarm, const QString& note = QString());
 
 // The words for a schedule kind: "One time reminder" ... "Monthly reminder"; empty for any other.
 QString scheduleWords(const QString& alarmType);

@@ -13,6 +13,7 @@ namespace views {
 ReminderTree::ReminderTree(ReminderNodes& nodes, QWidget* parent) : QTreeView(parent), m_nodes(nodes)
 {
     setObjectName(QStringLiteral("trvReminders"));
+    nodes.model()->setNotedIcon(dialogs::Artwork::icon(kSnoozedPicture));
     nodes.model()->setNodeIcon(dialogs::Artwork::icon(kReminderPicture));
     setModel(nodes.model());
     // The selection the nodes keep, in place of the one the view made for itself.

@@ -15,6 +15,8 @@ class ReminderTree : public QTreeView
 
 public:
     static inline const QString kReminderPicture = QStringLiteral(":/views/reminder.svg");
+    // A reminder whose alert is snoozed.
+    static inline const QString kSnoozedPicture = QStringLiteral(":/views/reminder-snoozed.svg");
 
     explicit ReminderTree(ReminderNodes& nodes, QWidget* parent = nullptr);
 

@@ -15,6 +15,28 @@ void ReminderTreeModel::setNodeIcon(const QIcon& icon)
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
 }
 
+void ReminderTreeModel::setNoteSource(NoteSource source)
+{
+    m_notes = std::move(source);
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
+}
+
+void ReminderTreeModel::noteChanged(store::ReminderId id)
+{
+    const int row = rowOfId(id);
+    if (row < 0)
+        return;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
+}
+
+QString ReminderTreeModel::noteAt(int row) const
+{
+    return m_notes ? m_notes(idAt(row)) : QString();
+}
+
 int ReminderTreeModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_textOfRow.size());
@@ -25,15 +47,22 @@ QVariant ReminderTreeModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return textAt(index.row());
-    case Qt::ToolTipRole:
+    case Qt::DisplayRole: {
+        const QString note = noteAt(index.row());
+        return note.isEmpty() ? textAt(index.row())
+                              : textAt(index.row()) + QStringLiteral(" (") + note + QLatin1Char(')');
+    }
+    case Qt::ToolTipRole: {
         // The name as it is, even when it looks like markup.
-        return dialogs::PlainText::toolTip(textAt(index.row()));
+        const QString note = noteAt(index.row());
+        return dialogs::PlainText::toolTip(note.isEmpty() ? textAt(index.row())
+                                                          : textAt(index.row()) + QLatin1Char('\n') + note);
+    }
     case Qt::DecorationRole:
-        return m_icon;
+        return m_notedIcon.isNull() || noteAt(index.row()).isEmpty() ? m_icon : m_notedIcon;
     case KeyRole:
         return keyAt(index.row());
+
     default:
         return {};
     }

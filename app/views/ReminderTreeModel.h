@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QIcon>
+#include <functional>
 #include <vector>
 
 namespace views {
@@ -17,6 +18,10 @@ namespace views {
 // the identity of its reminder. Look-ups by key take constant time, so a list of 100,000 reminders
 // is filled and searched without delay; texts and keys sit in arenas, so a node costs a few bytes
 // beside its texts.
+//
+// A node may carry a note of its reminder's state, asked of a note source when the node is shown
+// ("Snoozed until 9:45 AM"): the node shows it after the name and another picture, and its tool
+// tip below the name.
 class ReminderTreeModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,6 +36,16 @@ public:
 
     // Image 1 of imlReminders: the picture every node shows.
     void setNodeIcon(const QIcon& icon);
+
+    // The picture a node with a note shows in place of that one.
+    void setNotedIcon(const QIcon& icon) { m_notedIcon = icon; }
+    // The note of a reminder, empty for none.
+    using NoteSource = std::function<QString(store::ReminderId)>;
+    void setNoteSource(NoteSource source);
+    // The note of a reminder changed: its node is shown anew.
+    void noteChanged(store::ReminderId id);
+    // The note of the node at a row (empty for none).
+    QString noteAt(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -68,6 +83,8 @@ private:
     store::KeyIndex m_keys; // the key of each row
     std::vector<store::ReminderId> m_idOfRow;
     QIcon m_icon;
+    QIcon m_notedIcon;
+    NoteSource m_notes;
 };
 
 } // namespace views

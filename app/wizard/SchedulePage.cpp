@@ -1,5 +1,6 @@
 #include "app/wizard/SchedulePage.h"
 
+#include "app/store/TimeText.h"
 #include "app/wizard/AlarmTimeText.h"
 #include "app/wizard/PageLabel.h"
 #include "app/wizard/ScheduleText.h"
@@ -40,7 +41,7 @@ SchedulePage::SchedulePage(QWidget* parent) : QWidget(parent)
     txtAlarmTime->setMaxLength(16);
     cboAlarmTime = new QComboBox(this);
     cboAlarmTime->setObjectName(QStringLiteral("cboAlarmTime"));
-    cboAlarmTime->addItems({AlarmTimeText::kAm, AlarmTimeText::kPm});
+    cboAlarmTime->addItems({store::TimeText::kAm, store::TimeText::kPm});
     cboAlarmTime->setGeometry(76, 142, 60, 22);
     auto* label3 = makePageLabel(QStringLiteral("* Please keep the same format for the time."), this,
                                  QRect(0, 172, 200, 32), true);
@@ -51,6 +52,8 @@ SchedulePage::SchedulePage(QWidget* parent) : QWidget(parent)
     cldAlarm->setGeometry(222, 0, 250, 200);
     cldAlarm->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     cldAlarm->setGridVisible(false);
+    // Only the dates a time text can hold: a reminder on any other would never be due.
+    cldAlarm->setDateRange(store::TimeText::firstDate(), store::TimeText::lastDate());
 
     connect(txtAlarmTime, &QLineEdit::textChanged, this, &SchedulePage::updateDailyCaption);
     connect(txtAlarmTime, &QLineEdit::editingFinished, this, &SchedulePage::readTime);
@@ -78,14 +81,14 @@ void SchedulePage::fill(const store::Alarm& alarm)
     else if (type == store::AlarmTypes::Monthly)
         optMonthly->setChecked(true);
 
-    const AlarmTimeText::Fields time = AlarmTimeText::read(alarm.AlarmTime());
+    const store::TimeText::Parts time = store::TimeText::readParts(alarm.AlarmTime());
     if (time.date) {
         cldAlarm->setSelectedDate(*time.date);
         updateDateCaptions(cldAlarm->selectedDate());
     }
-    if (time.time)
-        txtAlarmTime->setText(*time.time);
-    cboAlarmTime->setCurrentIndex(time.half == AlarmTimeText::kAm ? 0 : 1);
+    if (time.clock)
+        txtAlarmTime->setText(*time.clock);
+    cboAlarmTime->setCurrentIndex(time.half == store::TimeText::kAm ? 0 : 1);
 }
 
 std::optional<Refusal> SchedulePage::check() const
@@ -97,10 +100,10 @@ std::optional<Refusal> SchedulePage::check() const
 
 void SchedulePage::read(store::Alarm& alarm) const
 {
-    const std::optional<AlarmTimeText::ClockTime> time =
+    const std::optional<int> minute =
         AlarmTimeText::normalise(txtAlarmTime->text(), cboAlarmTime->currentText());
-    if (time)
-        alarm.setAlarmTime(AlarmTimeText::compose(cldAlarm->selectedDate(), time->time, time->half));
+    if (minute)
+        alarm.setAlarmTime(store::TimeText::write(cldAlarm->selectedDate(), *minute));
     if (optOneTime->isChecked())
         alarm.setAlarmType(store::AlarmTypes::OneTime);
     else if (optDaily->isChecked())
@@ -113,14 +116,15 @@ void SchedulePage::read(store::Alarm& alarm) const
 
 void SchedulePage::readTime()
 {
-    const std::optional<AlarmTimeText::ClockTime> time =
+    const std::optional<int> minute =
         AlarmTimeText::normalise(txtAlarmTime->text(), cboAlarmTime->currentText());
-    if (!time)
+    if (!minute)
         return;
     // "00:30" and "13:30" bring their own day half; an hour from 1 to 12 keeps the one chosen.
-    cboAlarmTime->setCurrentIndex(cboAlarmTime->findText(time->half));
-    if (txtAlarmTime->text() != time->time)
-        txtAlarmTime->setText(time->time);
+    cboAlarmTime->setCurrentIndex(cboAlarmTime->findText(store::TimeText::half(*minute)));
+    const QString clock = store::TimeText::clock(*minute);
+    if (txtAlarmTime->text() != clock)
+        txtAlarmTime->setText(clock);
 }
 
 void SchedulePage::updateDailyCaption()

@@ -3,6 +3,8 @@
 // a machine shared with other work the wall time also counts the waits for a core.
 #include "app/calendar/CalendarExport.h"
 #include "app/calendar/CalendarImport.h"
+#include "app/store/NotifyList.h"
+#include "app/store/TimeText.h"
 #include "bench/support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -74,13 +76,12 @@ std::vector<ExportItem> remindersOf(int count)
                                 "café order.\nSecond line.")
                      .arg(i),
                  QString::number(1 + i % 4),
-                 QStringLiteral("03-%1-2027 %2:%3 PM")
-                     .arg(1 + i % 28)
-                     .arg(1 + i % 12)
-                     .arg(i % 60, 2, 10, QLatin1Char('0')),
-                 QStringLiteral(
-                     "/home/user/Music/bell-%1.mp3;someone%1@example.com;5551234%1@sms.example.com;")
-                     .arg(i % 100)),
+                 store::TimeText::write(QDate(2027, 3, 1 + i % 28), ((1 + i % 12) % 12 + 12) * 60 + i % 60),
+                 store::NotifyList::join(
+                     {QStringLiteral("/home/user/Music/bell-%1.mp3").arg(i % 100),
+                      QStringLiteral("someone%1@example.com").arg(i % 100),
+                      store::NotifyList::smsDestination(QStringLiteral("5551234%1").arg(i % 100),
+                                                        QStringLiteral("sms.example.com"))})),
              QStringLiteral("reminder-%1@keldro-reminder").arg(i)});
     }
     return items;

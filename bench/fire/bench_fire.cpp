@@ -10,7 +10,9 @@
 #include "app/scheduler/ReminderClock.h"
 #include "app/scheduler/ReminderFiring.h"
 #include "app/scheduler/WallClock.h"
+#include "app/store/NotifyList.h"
 #include "app/store/ReminderBook.h"
+#include "app/store/TimeText.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/Heartbeat.h"
 #include "bench/support/LoopbackService.h"
@@ -69,9 +71,13 @@ int main(int argc, char* argv[])
     }
 
     store::ReminderBook book(root.filePath(QStringLiteral("reminders/Reminders.xml")));
-    book.add(store::Alarm(QStringLiteral("Team meeting"), QStringLiteral("Room 4, bring the figures"),
-                          QStringLiteral("2"), QStringLiteral("03-7-2026 7:05 PM"),
-                          QStringLiteral("boss@example.com;5551234567@txt.example.net;me@example.com;")));
+    book.add(store::Alarm(
+        QStringLiteral("Team meeting"), QStringLiteral("Room 4, bring the figures"), QStringLiteral("2"),
+        store::TimeText::write(QDate(2026, 3, 7), 19 * 60 + 5),
+        store::NotifyList::join({QStringLiteral("boss@example.com"),
+                                 store::NotifyList::smsDestination(QStringLiteral("5551234567"),
+                                                                   QStringLiteral("txt.example.net")),
+                                 QStringLiteral("me@example.com")})));
     FixedClock clock;
     clock.at = QDateTime(QDate(2026, 3, 7), QTime(19, 5));
 

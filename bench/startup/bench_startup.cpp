@@ -13,7 +13,8 @@
 // the next whole minute, when the program's clock has ticked for the first time (its first tick
 // reads every reminder's time once), then idle for five minutes (KELDRO_BENCH_IDLE_SECONDS) while
 // the CPU time and voluntary context switches of each are counted minute by minute; their
-// proportional set sizes are read at the end, at one moment.
+// proportional set sizes are read at the end, at one moment. The program idles with a snoozed alert
+// due three hours later (its snoozes file says so), which one single-shot timer waits for.
 //
 // Figures: ready_1000 ms, pss_idle MiB, idle_cpu_per_min ms (the median minute), idle_cpu_mean_per_min
 // ms, idle_wakeups_per_min, first_minute_cpu ms (all the CPU time of the first part); ready_floor ms,
@@ -25,10 +26,16 @@
 // libraries do not move as they move the proportional set sizes); ready_100000 ms,
 // rss_program_0 MiB and rss_program_100000 MiB (resident, settled after start-up and the first clock tick),
 // rss_steady_100000 MiB (the second less the first) and rss_peak_100000 MiB (the peak resident set of the
-// program with 100,000 reminders less the resident set of the program with none).
+// program with 100,000 reminders less the resident set of the program with none); then
+// startup_catch_up_100000 ms, the ready time of a start with 100,000 reminders whose last check was
+// 24 hours before (ten of them missed meanwhile, which fire at the start), and
+// startup_catch_up_extra_100000 ms, that less the ready time of a first start with the same
+// reminders (nothing to catch up), the medians of five of each, in turns.
 
 #include "app/store/Alarms.h"
+#include "app/store/NotifyList.h"
 #include "app/store/RemindersXml.h"
+#include "app/store/TimeText.h"
 #include "bench/support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -308,18 +315,77 @@ void writeReminders(const QString& path, int count)
     // Reminders of every kind, with notifications, at every hour of the afternoon; all at one
     // minute of the hour, half an hour from now, so that none falls due while the benchmark runs
     // (an alert and its sound would be measured as idling).
-    const QString minute =
-        QStringLiteral("%1").arg((QTime::currentTime().minute() + 30) % 60, 2, 10, QLatin1Char('0'));
+    const int minute = (QTime::currentTime().minute() + 30) % 60;
     store::Alarms alarms;
     alarms.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("Reminder number %1").arg(i);
-        alarms.Add(
-            name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
-            QString::number(1 + i % 4),
-            QStringLiteral("%1-%2-2027 %3:%4 PM").arg(1 + i % 12).arg(1 + i % 28).arg(1 + i % 12).arg(minute),
-            QStringLiteral("/home/me/Sounds/bell%1.mp3;me%1@example.com;").arg(i),
-            QStringLiteral("k") + name);
+        alarms.Add(name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
+                   QString::number(1 + i % 4),
+                   store::TimeText::write(QDate(2027, 1 + i % 12, 1 + i % 28),
+                                          ((1 + i % 12) % 12 + 12) * 60 + minute),
+                   store::NotifyList::join({QStringLiteral("/home/me/Sounds/bell%1.mp3").arg(i),
+                                            QStringLiteral("me%1@example.com").arg(i)}),
+                   QStringLiteral("k") + name);
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(store::RemindersXml::write(alarms)) < 0)
+        fail(QStringLiteral("cannot write the reminders"));
+}
+
+// A time as the snoozes file writes it: "2026-03-07T09:30:00-05:00".
+QString snoozeFileTime(const QDateTime& time)
+{
+    const QDateTime minute = QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch());
+    return minute.toOffsetFromUtc(minute.offsetFromUtc()).toString(Qt::ISODate);
+}
+
+// The snoozes file beside the reminders file: the last minute the clock tested, and a snooze.
+void writeSnoozes(const QString& remindersPath, const QDateTime& lastChecked, const QDateTime& snoozedUntil)
+{
+    QByteArray content = "Keldro reminder snoozes 1\n";
+    content += "checked " + snoozeFileTime(lastChecked).toLatin1() + '\n';
+    if (snoozedUntil.isValid()) {
+        const QDateTime due = lastChecked.addSecs(-600);
+        content += "snooze 00000000000000a1 " + snoozeFileTime(due).toLatin1() + ' ' +
+                   snoozeFileTime(snoozedUntil).toLatin1() + '\n';
+    }
+    const QFileInfo reminders(remindersPath);
+    QFile file(reminders.dir().filePath(reminders.completeBaseName() + QStringLiteral(".snoozes")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        fail(QStringLiteral("cannot write the snoozes"));
+}
+
+// 100,000 one-time reminders of a year to come, and ten every-day reminders due in the last day
+// at ten different hours, with nothing to play or send: what a start catches up on after a day
+// away is the ten, found among all of them.
+void writeCatchUpReminders(const QString& path)
+{
+    store::Alarms alarms;
+    constexpr int kCount = 100000;
+    alarms.reserve(kCount + 10);
+    for (int i = 0; i < kCount; ++i) {
+        const QString name = QStringLiteral("Reminder number %1").arg(i);
+        alarms.Add(name, QStringLiteral("Message of reminder %1, with a few words to read.").arg(i),
+                   QStringLiteral("1"),
+                   QStringLiteral("%1-%2-2027 %3:%4 PM")
+                       .arg(1 + i % 12)
+                       .arg(1 + i % 28)
+                       .arg(1 + i % 12)
+                       .arg(i % 60, 2, 10, QLatin1Char('0')),
+                   QString(), QStringLiteral("k") + name);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int hours = 2; hours < 22; hours += 2) {
+        const QTime at = now.addSecs(-hours * 3600).time();
+        const QString name = QStringLiteral("Missed %1 hours ago").arg(hours);
+        alarms.Add(name, QStringLiteral("Every day"), QStringLiteral("2"),
+                   QStringLiteral("01-1-2026 %1:%2 %3")
+                       .arg(at.hour() % 12 == 0 ? 12 : at.hour() % 12)
+                       .arg(at.minute(), 2, 10, QLatin1Char('0'))
+                       .arg(at.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM")),
+                   QString(), QStringLiteral("k") + name);
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -546,6 +612,11 @@ int main(int argc, char* argv[])
     const QDir root(work.path());
     writeReminders(root.filePath(QStringLiteral("program/reminders/Reminders.xml")), 1000);
     writeReminders(root.filePath(QStringLiteral("large/reminders/Reminders.xml")), 100000);
+    // The program idles with a snoozed alert three hours away: one timer waits for it.
+    writeSnoozes(root.filePath(QStringLiteral("program/reminders/Reminders.xml")),
+                 QDateTime::currentDateTime().addSecs(-60), QDateTime::currentDateTime().addSecs(3 * 3600));
+    const QString catchUpReminders = root.filePath(QStringLiteral("catchup/reminders/Reminders.xml"));
+    writeCatchUpReminders(catchUpReminders);
 
     // The display, the session bus, the notification service and the tray host.
     QProcess xvfb;
@@ -646,6 +717,22 @@ int main(int argc, char* argv[])
                        QStringLiteral("MiB"));
     bench::printFigure(QStringLiteral("rss_peak_100000"), large.peakResidentMiB - empty.residentMiB,
                        QStringLiteral("MiB"));
+
+    // A start that catches up on a day away, against a first start (nothing to catch up) of the
+    // same reminders, in turns: each catch-up run finds the last check 24 hours ago again.
+    const QDir catchUpHome(root.filePath(QStringLiteral("catchup")));
+    std::vector<double> firstStarts;
+    std::vector<double> catchUps;
+    for (int run = 0; run < readyRuns; ++run) {
+        QFile::remove(catchUpHome.filePath(QStringLiteral("reminders/Reminders.snoozes")));
+        firstStarts.push_back(desktop.readyOnce(programPath, catchUpHome, true));
+        writeSnoozes(catchUpReminders, QDateTime::currentDateTime().addSecs(-24 * 3600), QDateTime());
+        catchUps.push_back(desktop.readyOnce(programPath, catchUpHome, true));
+    }
+    const double catchUp = bench::median(catchUps);
+    bench::printFigure(QStringLiteral("startup_catch_up_100000"), catchUp, QStringLiteral("ms"));
+    bench::printFigure(QStringLiteral("startup_catch_up_extra_100000"), catchUp - bench::median(firstStarts),
+                       QStringLiteral("ms"));
 
     stop(trayer);
     connection.unregisterService(QStringLiteral("org.freedesktop.Notifications"));

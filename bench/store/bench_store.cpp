@@ -4,8 +4,10 @@
 // Peak memory is measured in a fresh child process per size, so sizes do not inherit each
 // other's peaks: rss_N is the peak resident set of a process that loaded N reminders, less the
 // same process's resident set before the load.
+#include "app/store/NotifyList.h"
 #include "app/store/ReminderBook.h"
 #include "app/store/RemindersFile.h"
+#include "app/store/TimeText.h"
 #include "bench/support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -32,12 +34,11 @@ std::unique_ptr<Alarms> collectionOf(int count)
                            "order.\r\nSecond line.")
                 .arg(i),
             QString::number(1 + i % 4),
-            QStringLiteral("03-%1-2027 %2:%3 PM")
-                .arg(1 + i % 28)
-                .arg(1 + i % 12)
-                .arg(i % 60, 2, 10, QLatin1Char('0')),
-            QStringLiteral("/home/user/Music/bell-%1.mp3;someone%1@example.com;5551234%1@sms.example.com;")
-                .arg(i % 100),
+            TimeText::write(QDate(2027, 3, 1 + i % 28), ((1 + i % 12) % 12 + 12) * 60 + i % 60),
+            NotifyList::join({QStringLiteral("/home/user/Music/bell-%1.mp3").arg(i % 100),
+                              QStringLiteral("someone%1@example.com").arg(i % 100),
+                              NotifyList::smsDestination(QStringLiteral("5551234%1").arg(i % 100),
+                                                         QStringLiteral("sms.example.com"))}),
             reminderKey(name));
     }
     return alarms;

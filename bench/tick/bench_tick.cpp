@@ -5,6 +5,7 @@
 #include "app/scheduler/ReminderClock.h"
 #include "app/scheduler/WallClock.h"
 #include "app/store/ReminderBook.h"
+#include "app/store/TimeText.h"
 #include "bench/support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -35,12 +36,8 @@ std::unique_ptr<store::ReminderBook> bookOf(int count, const QTemporaryDir& fold
         const QString name = QStringLiteral("Reminder %1").arg(i);
         const int hour = 1 + i % 12;
         alarms.Add(name, QStringLiteral("message"), QString::number(1 + i % 4),
-                   QStringLiteral("%1-%2-2027 %3:%4 %5")
-                       .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                       .arg(1 + i % 28)
-                       .arg(hour)
-                       .arg(i % 60, 2, 10, QLatin1Char('0'))
-                       .arg(i % 2 ? QStringLiteral("AM") : QStringLiteral("PM")),
+                   store::TimeText::write(QDate(2027, 1 + i % 12, 1 + i % 28),
+                                          (hour % 12 + (i % 2 ? 0 : 12)) * 60 + i % 60),
                    {}, store::reminderKey(name));
     }
     const QString path = folder.filePath(QStringLiteral("Reminders-%1.xml").arg(count));

@@ -8,7 +8,10 @@
 #include "app/settings/Settings.h"
 #include "app/shell/frmReminders.h"
 #include "app/store/DataLocation.h"
+#include "app/store/NotifyList.h"
 #include "app/store/ReminderBook.h"
+#include "app/store/RemindersFile.h"
+#include "app/store/TimeText.h"
 #include "app/views/ReminderToolBar.h"
 #include "app/views/ReminderTree.h"
 #include "app/wizard/frmWizard.h"
@@ -35,11 +38,13 @@ bool writeReminders()
     alarms.reserve(kReminders);
     for (int i = 0; i < kReminders; ++i) {
         const QString name = QStringLiteral("Reminder %1").arg(i);
-        alarms.Add(
-            store::Alarm(name, QStringLiteral("Message of reminder %1").arg(i), QString::number(1 + i % 4),
-                         QStringLiteral("03-%1-2026 9:30 AM").arg(1 + i % 28),
-                         i % 3 ? QString() : QStringLiteral("/home/me/Sounds/bell.mp3;me@example.com;")),
-            store::reminderKey(name));
+        alarms.Add(store::Alarm(name, QStringLiteral("Message of reminder %1").arg(i),
+                                QString::number(1 + i % 4),
+                                store::TimeText::write(QDate(2026, 3, 1 + i % 28), 9 * 60 + 30),
+                                i % 3 ? QString()
+                                      : store::NotifyList::join({QStringLiteral("/home/me/Sounds/bell.mp3"),
+                                                                 QStringLiteral("me@example.com")})),
+                   store::reminderKey(name));
     }
     store::RemindersFile file(store::DataLocation::remindersFilePath());
     return file.save(alarms);

@@ -3,8 +3,8 @@
 #include "app/calendar/CalendarExport.h"
 #include "app/calendar/CalendarImport.h"
 #include "app/calendar/ImportSummary.h"
-#include "app/scheduler/DueTest.h"
 #include "app/store/NotifyList.h"
+#include "app/store/TimeText.h"
 #include "fuzz/targets/FuzzCheck.h"
 
 #include <QTimeZone>
@@ -69,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                    "one of the four kinds");
 
         // The time is in the form the wizard writes, and a one-time reminder is due in a minute to come.
-        const std::optional<scheduler::ReadableTime> time = scheduler::readAlarmTime(alarm.AlarmTime());
+        const std::optional<store::TimeText::Time> time = store::TimeText::read(alarm.AlarmTime());
         FUZZ_CHECK(time.has_value(), "the time can be read");
         const QDateTime at(time->date, QTime(time->minuteOfDay / 60, time->minuteOfDay % 60),
                            QTimeZone::utc());
-        FUZZ_CHECK(scheduler::nowAsStamp(at) == alarm.AlarmTime(),
+        FUZZ_CHECK(store::TimeText::write(time->date, time->minuteOfDay) == alarm.AlarmTime(),
                    "the time is written as the wizard writes it");
         if (kind == store::AlarmTypes::OneTime)
             FUZZ_CHECK(at > nowMinute, "a one-time reminder is still to come");

@@ -1,5 +1,6 @@
 // The stored time texts: the due test of every kind against any minute, read two ways.
 #include "app/scheduler/DueTest.h"
+#include "app/store/TimeText.h"
 #include "fuzz/targets/FuzzCheck.h"
 
 #include <QTimeZone>
@@ -27,14 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            QTimeZone::utc());
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 4), qsizetype(size - 4));
 
-    const std::optional<ReadableTime> read = readAlarmTime(text);
+    const std::optional<store::TimeText::Time> read = store::TimeText::read(text);
     if (read) {
         FUZZ_CHECK(read->date.isValid(), "a readable time has a real date");
         FUZZ_CHECK(read->minuteOfDay >= 0 && read->minuteOfDay < 1440, "a readable time is within a day");
         // Written back in the wizard's form, it reads the same.
-        const QDateTime at(read->date, QTime(read->minuteOfDay / 60, read->minuteOfDay % 60),
-                           QTimeZone::utc());
-        const std::optional<ReadableTime> again = readAlarmTime(nowAsStamp(at));
+        const std::optional<store::TimeText::Time> again =
+            store::TimeText::read(store::TimeText::write(read->date, read->minuteOfDay));
         FUZZ_CHECK(again && again->date == read->date && again->minuteOfDay == read->minuteOfDay,
                    "the stamp of a readable time reads the same");
     }

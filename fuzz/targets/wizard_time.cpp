@@ -1,8 +1,10 @@
 // The wizard's reading of time texts: a stored time read back for an edit, and a typed time.
+#include "app/store/TimeText.h"
 #include "app/wizard/AlarmTimeText.h"
 #include "fuzz/targets/FuzzCheck.h"
 
 using namespace wizard;
+namespace TimeText = store::TimeText;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -10,41 +12,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
-    // A stored time text read back for an edit; what is read composes a text that reads the same.
-    const AlarmTimeText::Fields fields = AlarmTimeText::read(text);
-    FUZZ_CHECK(fields.half == AlarmTimeText::kAm || fields.half == AlarmTimeText::kPm,
-               "the day half is AM or PM");
-    if (fields.date) {
-        FUZZ_CHECK(fields.date->isValid(), "a date read is a real date");
-        if (fields.time && !fields.time->isEmpty() && fields.date->year() >= 1000 &&
-            fields.date->year() <= 9999) {
-            const QString again = AlarmTimeText::compose(*fields.date, *fields.time, fields.half);
-            const AlarmTimeText::Fields reread = AlarmTimeText::read(again);
-            FUZZ_CHECK(reread.date == fields.date, "a composed text keeps its date");
-            FUZZ_CHECK(reread.half == fields.half, "a composed text keeps its day half");
+    // A stored time text read back for an edit. A text the clock reads shows what the clock reads;
+    // what is shown and finished unchanged makes a text the clock reads, on the date shown.
+    const TimeText::Parts parts = TimeText::readParts(text);
+    FUZZ_CHECK(parts.half == TimeText::kAm || parts.half == TimeText::kPm, "the day half is AM or PM");
+    if (const std::optional<TimeText::Time> time = TimeText::read(text)) {
+        FUZZ_CHECK(parts.date == time->date, "the edit shows the date the clock reads");
+        FUZZ_CHECK(parts.clock && AlarmTimeText::normalise(*parts.clock, parts.half) == time->minuteOfDay,
+                   "the edit shows the minute the clock reads");
+    }
+    if (parts.date) {
+        FUZZ_CHECK(parts.date->isValid(), "a date read is a real date");
+        const std::optional<int> minute =
+            parts.clock ? AlarmTimeText::normalise(*parts.clock, parts.half) : std::nullopt;
+        if (minute && *parts.date >= TimeText::firstDate() && *parts.date <= TimeText::lastDate()) {
+            const QString again = TimeText::write(*parts.date, *minute);
+            const std::optional<TimeText::Time> reread = TimeText::read(again);
+            FUZZ_CHECK(reread && reread->date == *parts.date && reread->minuteOfDay == *minute,
+                       "a text written from an edit reads as what was shown");
+            const TimeText::Parts shownAgain = TimeText::readParts(again);
+            FUZZ_CHECK(shownAgain.date == parts.date && shownAgain.half == TimeText::half(*minute) &&
+                           shownAgain.clock == TimeText::clock(*minute),
+                       "a written text shows as it was written");
         }
     }
 
     // A typed time with the chosen day half.
-    const QString& chosen = data[0] & 1 ? AlarmTimeText::kPm : AlarmTimeText::kAm;
-    const std::optional<AlarmTimeText::ClockTime> clock = AlarmTimeText::normalise(text, chosen);
-    if (clock) {
-        FUZZ_CHECK(clock->half == AlarmTimeText::kAm || clock->half == AlarmTimeText::kPm,
-                   "the day half is AM or PM");
-        const QStringList parts = clock->time.split(QLatin1Char(':'));
-        FUZZ_CHECK(parts.size() == 2, "hours and minutes");
-        bool hoursOk = false;
-        bool minutesOk = false;
-        const int hours = parts.value(0).toInt(&hoursOk);
-        const int minutes = parts.value(1).toInt(&minutesOk);
-        FUZZ_CHECK(hoursOk && hours >= 1 && hours <= 12 && !parts.value(0).startsWith(QLatin1Char('0')),
-                   "hours 1 to 12 without a leading zero");
-        FUZZ_CHECK(minutesOk && minutes >= 0 && minutes <= 59 && parts.value(1).size() == 2,
-                   "two-digit minutes");
-        // A normalised time is already in its final form.
-        const std::optional<AlarmTimeText::ClockTime> again =
-            AlarmTimeText::normalise(clock->time, clock->half);
-        FUZZ_CHECK(again && *again == *clock, "a normalised time stays as it is");
+    const QString chosen = data[0] & 1 ? TimeText::kPm : TimeText::kAm;
+    const std::optional<int> minute = AlarmTimeText::normalise(text, chosen);
+    if (minute) {
+        FUZZ_CHECK(*minute >= 0 && *minute < 1440, "a minute of the day");
+        // The clock text of a typed time is already in its final form.
+        FUZZ_CHECK(AlarmTimeText::normalise(TimeText::clock(*minute), TimeText::half(*minute)) == minute,
+                   "a written clock time reads as itself");
     }
     return 0;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/wizard/AlarmTimeText.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -17,14 +15,15 @@ inline QByteArray calendarOf(const QByteArray& body)
     return text.replace("\n", "\r\n");
 }
 
-// The time text the wizard writes for a local date and clock time.
+// The time text the wizard writes for a local date and clock time, spelt out here on its own:
+// "MM-D-YYYY h:mm AM".
 inline QString wizardText(const QDateTime& local)
 {
+    const QDate date = local.date();
     const QTime clock = local.time();
-    const auto time = wizard::AlarmTimeText::normalise(
-        QStringLiteral("%1:%2").arg(clock.hour()).arg(clock.minute(), 2, 10, QLatin1Char('0')),
-        clock.hour() < 12 ? wizard::AlarmTimeText::kAm : wizard::AlarmTimeText::kPm);
-    return time ? wizard::AlarmTimeText::compose(local.date(), time->time, time->half) : QString();
+    return QString::asprintf("%02d-%d-%04d %d:%02d %s", date.month(), date.day(), date.year(),
+                             clock.hour() % 12 == 0 ? 12 : clock.hour() % 12, clock.minute(),
+                             clock.hour() < 12 ? "AM" : "PM");
 }
 
 } // namespace calendartest

@@ -26,8 +26,11 @@ start_trayer
 "${KELDRO_CMAKE:-cmake}" --install "$build" --prefix "$work/prefix" >"$work/install.log"
 entry="$work/prefix/share/applications/keldro-reminder.desktop"
 [ -f "$entry" ] || fail "no desktop entry installed"
-command=$(sed -n 's/^Exec=//p' "$entry")
-[ "$command" = "$work/prefix/bin/keldro-reminder" ] || fail "the desktop entry runs '$command'"
+# The application entry takes the files it is given (%F, calendar files to import); the autostart
+# entry runs the program alone.
+[ "$(sed -n 's/^Exec=//p' "$entry")" = "$work/prefix/bin/keldro-reminder %F" ] ||
+  fail "the desktop entry runs '$(sed -n 's/^Exec=//p' "$entry")'"
+command="$work/prefix/bin/keldro-reminder"
 [ "$(sed -n 's/^Exec=//p' "$work/prefix/etc/xdg/autostart/keldro-reminder.desktop")" = "$command" ] ||
   fail "the autostart entry does not run the installed program"
 [ -f "$work/prefix/share/icons/hicolor/scalable/apps/keldro-reminder.svg" ] || fail "no themed icon installed"

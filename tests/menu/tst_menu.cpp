@@ -45,10 +45,14 @@ class CountingHost : public menu::MenuHost
 public:
     void createReminder() override { ++creates; }
     void viewReminders() override { ++views; }
+    void importReminders() override { ++imports; }
+    void exportReminders() override { ++exports; }
     void exitSequence() override { ++exits; }
     bool hasExited() const override { return exits > 0; }
     int creates = 0;
     int views = 0;
+    int imports = 0;
+    int exports = 0;
     int exits = 0;
 };
 
@@ -303,12 +307,12 @@ private slots:
             if (!action->icon().isNull())
                 withIcons << action->objectName();
         }
-        QCOMPARE(names,
-                 (QStringList{"mnuCreateReminder", "mnuViewReminders", "mnuPopSep1", "mnuOnlineHelp",
-                              "mnuCheckUpdates", "mnuAboutReminder", "mnuPopSep2", "mnuCloseReminder"}));
-        QCOMPARE(captions, (QStringList{"&Create Reminder", "&View Reminders", "-", "View Online &Help",
-                                        "Check For &Updates", "&About Keldro Reminder", "-",
-                                        "&Close Keldro Reminder"}));
+        QCOMPARE(names, (QStringList{"mnuCreateReminder", "mnuViewReminders", "mnuImportReminders",
+                                     "mnuExportReminders", "mnuPopSep1", "mnuOnlineHelp", "mnuCheckUpdates",
+                                     "mnuAboutReminder", "mnuPopSep2", "mnuCloseReminder"}));
+        QCOMPARE(captions, (QStringList{"&Create Reminder", "&View Reminders", "&Import Reminders…",
+                                        "&Export Reminders…", "-", "View Online &Help", "Check For &Updates",
+                                        "&About Keldro Reminder", "-", "&Close Keldro Reminder"}));
         QCOMPARE(withIcons, (QStringList{"mnuCreateReminder", "mnuOnlineHelp"}));
         for (const QString& name : withIcons)
             QVERIFY(!menu.item(name)->icon().pixmap(16, 16).isNull());
@@ -320,10 +324,15 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("creates");
         QTest::addColumn<int>("views");
+        QTest::addColumn<int>("imports");
+        QTest::addColumn<int>("exports");
         QTest::addColumn<QStringList>("opened");
-        QTest::newRow("create") << "mnuCreateReminder" << 1 << 0 << QStringList();
-        QTest::newRow("view") << "mnuViewReminders" << 0 << 1 << QStringList();
-        QTest::newRow("help") << "mnuOnlineHelp" << 0 << 0 << QStringList{"https://%1/ReminderHelp.html"};
+        QTest::newRow("create") << "mnuCreateReminder" << 1 << 0 << 0 << 0 << QStringList();
+        QTest::newRow("view") << "mnuViewReminders" << 0 << 1 << 0 << 0 << QStringList();
+        QTest::newRow("import") << "mnuImportReminders" << 0 << 0 << 1 << 0 << QStringList();
+        QTest::newRow("export") << "mnuExportReminders" << 0 << 0 << 0 << 1 << QStringList();
+        QTest::newRow("help") << "mnuOnlineHelp" << 0 << 0 << 0 << 0
+                              << QStringList{"https://%1/ReminderHelp.html"};
     }
 
     void commands()
@@ -331,12 +340,16 @@ private slots:
         QFETCH(QString, item);
         QFETCH(int, creates);
         QFETCH(int, views);
+        QFETCH(int, imports);
+        QFETCH(int, exports);
         QFETCH(QStringList, opened);
         CountingHost host;
         menu::frmMenu menu(host);
         menu.item(item)->trigger();
         QCOMPARE(host.creates, creates);
         QCOMPARE(host.views, views);
+        QCOMPARE(host.imports, imports);
+        QCOMPARE(host.exports, exports);
         QCOMPARE(host.exits, 0);
         QStringList urls;
         for (const QUrl& url : m_opened)

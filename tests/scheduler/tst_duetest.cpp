@@ -1,5 +1,6 @@
 #include "app/scheduler/DueTest.h"
 #include "app/scheduler/ReminderClock.h"
+#include "app/store/TimeText.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -63,94 +64,14 @@ private slots:
         QFETCH(QDateTime, now);
         QFETCH(QString, stamp);
         QFETCH(QString, label);
-        QCOMPARE(nowAsStamp(now), stamp);
+        QCOMPARE(store::TimeText::stamp(now), stamp);
         QCOMPARE(ReminderClock::clockLabelText(now, QLocale::c()), label);
-    }
-
-    void stampReadsBack_data()
-    {
-        QTest::addColumn<QDateTime>("now");
-        QTest::addColumn<QString>("stamp");
-        QTest::newRow("this century") << at(2026, 3, 7, 19, 5) << "03-7-2026 7:05 PM";
-        // Found by fuzzing: the year is written in four digits, so that the stamp reads back.
-        QTest::newRow("a year before 1000") << at(226, 3, 7, 19, 5) << "03-7-0226 7:05 PM";
-        QTest::newRow("the first year") << at(1, 1, 1, 0, 0) << "01-1-0001 12:00 AM";
-    }
-    void stampReadsBack()
-    {
-        QFETCH(QDateTime, now);
-        QFETCH(QString, stamp);
-        QCOMPARE(nowAsStamp(now), stamp);
-        const auto read = readAlarmTime(stamp);
-        QVERIFY(read);
-        QCOMPARE(read->date, now.date());
-        QCOMPARE(read->minuteOfDay, now.time().hour() * 60 + now.time().minute());
     }
 
     void clockLabelUsesTheUsersLanguage()
     {
         const QString german = ReminderClock::clockLabelText(at(2026, 3, 7, 19, 5), QLocale(QLocale::German));
         QVERIFY2(german.startsWith(QStringLiteral("März 7th 2026 7:05 ")), qPrintable(german));
-    }
-
-    void readableTimes_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QDate>("date");
-        QTest::addColumn<int>("minuteOfDay"); // -1: unreadable
-        QTest::newRow("stored form") << "03-5-2007 9:30 AM" << QDate(2007, 3, 5) << 9 * 60 + 30;
-        QTest::newRow("leading zeros") << "03-05-2007 09:30 PM" << QDate(2007, 3, 5) << 21 * 60 + 30;
-        QTest::newRow("one-digit month") << "3-5-2007 9:30 AM" << QDate(2007, 3, 5) << 9 * 60 + 30;
-        QTest::newRow("slashes") << "12/31/2026 11:59 PM" << QDate(2026, 12, 31) << 23 * 60 + 59;
-        QTest::newRow("12 AM is midnight") << "01-1-2026 12:00 AM" << QDate(2026, 1, 1) << 0;
-        QTest::newRow("12 PM is noon") << "01-1-2026 12:15 PM" << QDate(2026, 1, 1) << 12 * 60 + 15;
-        QTest::newRow("lower-case half-day, no space before it")
-            << "01-1-2026 1:15pm" << QDate(2026, 1, 1) << 13 * 60 + 15;
-        QTest::newRow("spaces around") << "  01-1-2026   1:15  PM  " << QDate(2026, 1, 1) << 13 * 60 + 15;
-        QTest::newRow("seconds do not count") << "03-5-2007 9:30:15 AM" << QDate(2007, 3, 5) << 9 * 60 + 30;
-        QTest::newRow("seconds 59 before PM")
-            << "12-31-2026 11:59:59PM" << QDate(2026, 12, 31) << 23 * 60 + 59;
-        QTest::newRow("second 60") << "03-5-2007 9:30:60 AM" << QDate() << -1;
-        QTest::newRow("one-digit seconds") << "03-5-2007 9:30:5 AM" << QDate() << -1;
-        QTest::newRow("colon without seconds") << "03-5-2007 9:30: AM" << QDate() << -1;
-        QTest::newRow("fractions of a second") << "03-5-2007 9:30:15.5 AM" << QDate() << -1;
-        QTest::newRow("mixed separators") << "01-1/2026 1:15 PM" << QDate() << -1;
-        QTest::newRow("day-month-year date that cannot be") << "31-12-2026 1:15 PM" << QDate() << -1;
-        QTest::newRow("30 February") << "02-30-2026 1:15 PM" << QDate() << -1;
-        QTest::newRow("24-hour clock") << "01-1-2026 13:15" << QDate() << -1;
-        QTest::newRow("hour 13 with PM") << "01-1-2026 13:15 PM" << QDate() << -1;
-        QTest::newRow("hour 0") << "01-1-2026 0:15 AM" << QDate() << -1;
-        QTest::newRow("one-digit minutes") << "01-1-2026 1:5 PM" << QDate() << -1;
-        QTest::newRow("minute 60") << "01-1-2026 1:60 PM" << QDate() << -1;
-        QTest::newRow("two-digit year") << "01-1-26 1:15 PM" << QDate() << -1;
-        QTest::newRow("no half-day") << "01-1-2026 1:15" << QDate() << -1;
-        QTest::newRow("other designator") << "01-1-2026 1:15 nachm." << QDate() << -1;
-        QTest::newRow("trailing words") << "01-1-2026 1:15 PM sharp" << QDate() << -1;
-        QTest::newRow("no time") << "01-1-2026" << QDate() << -1;
-        QTest::newRow("empty") << "" << QDate() << -1;
-        QTest::newRow("non-ASCII digits") << QString::fromUtf8("٠١-1-2026 1:15 PM") << QDate() << -1;
-        QTest::newRow("full-width half-day") << QString::fromUtf8("01-1-2026 1:15 ＰＭ") << QDate() << -1;
-        QTest::newRow("Latin-1 letters for the half-day")
-            << QString::fromLatin1("01-1-2026 1:15 \xe0m") << QDate() << -1;
-    }
-    void readableTimes()
-    {
-        QFETCH(QString, text);
-        QFETCH(QDate, date);
-        QFETCH(int, minuteOfDay);
-        // As a text, and as a record keeps it: one byte a character where the text allows.
-        std::vector<std::optional<ReadableTime>> reads = {readAlarmTime(text)};
-        const QByteArray latin1 = text.toLatin1();
-        if (store::CompactText::fitsLatin1(text))
-            reads.push_back(
-                readAlarmTime(store::CompactText::TextRef{latin1.constData(), latin1.size(), false}));
-        for (const auto& read : reads) {
-            QCOMPARE(read.has_value(), minuteOfDay >= 0);
-            if (read) {
-                QCOMPARE(read->date, date);
-                QCOMPARE(read->minuteOfDay, minuteOfDay);
-            }
-        }
     }
 
     void dueRule_data()

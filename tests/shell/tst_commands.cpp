@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -46,6 +47,12 @@ void writeReminders(const QList<store::Alarm>& alarms)
         collection.Add(alarm, store::reminderKey(alarm.AlarmName()));
     store::RemindersFile file(store::DataLocation::remindersFilePath());
     QVERIFY(file.save(collection));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<store::Alarm> fileContent()
@@ -152,6 +159,100 @@ private slots:
         QFile::remove(store::IdentitiesFile::pathBeside(store::DataLocation::remindersFilePath()));
         m_book = std::make_unique<store::ReminderBook>(store::DataLocation::remindersFilePath());
         writeReminders(kThree);
+    }
+
+    // Calendar files in through the window's command: a file dialog owned by the window, the
+    // reminders added at once, and one message that tells how it went; a file that gives nothing
+    // changes nothing.
+    void importFromTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two events, one name taken")
+            << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//T//EN\r\n"
+                          "BEGIN:VEVENT\r\nUID:a\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Gym\r\n"
+                          "DTSTART:20300310T090000\r\nEND:VEVENT\r\n"
+                          "BEGIN:VEVENT\r\nUID:b\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:<b>Swim</b>\r\n"
+                          "DTSTART:20300311T090000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            << QStringList{"Gym (2)", "<b>Swim</b>"} << QStringLiteral("Imported 2 reminders.");
+        QTest::newRow("damaged") << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Cut")
+                                 << QStringList{} << QString();
+    }
+    void importFromTheWindow()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QStringList, added);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("in.ics"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        const QByteArray before = readFile(store::DataLocation::remindersFilePath());
+        auto main = makeWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        Qt::WindowModality modality = Qt::NonModal;
+        QStringList filters;
+        auto watch = whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            modality = dialog->windowModality();
+            filters = dialog->nameFilters();
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        Messages messages;
+        main->importAction()->trigger();
+        QCOMPARE(modality, Qt::WindowModal);
+        QCOMPARE(filters.value(0), QStringLiteral("Calendar files (*.ics)"));
+        QCOMPARE(messages.texts.size(), 1);
+        QList<store::Alarm> expected = kThree;
+        for (const QString& name : added) {
+            QVERIFY(filed(name));
+            expected << *filed(name);
+        }
+        QCOMPARE(collectionContent(), expected);
+        QCOMPARE(fileContent(), expected);
+        if (added.isEmpty()) {
+            QCOMPARE(readFile(store::DataLocation::remindersFilePath()), before);
+            QVERIFY(!messages.texts[0].isEmpty());
+        } else {
+            QVERIFY2(messages.texts[0].startsWith(message), qPrintable(messages.texts[0]));
+        }
+    }
+
+    // The selected reminder alone, or all of them, out to a calendar file.
+    void exportFromTheWindow_data()
+    {
+        QTest::addColumn<bool>("selectedOnly");
+        QTest::addColumn<QStringList>("summaries");
+        QTest::newRow("all") << false << QStringList{"Dentist", "Gym", "Rent"};
+        QTest::newRow("the selected one") << true << QStringList{"Gym"};
+    }
+    void exportFromTheWindow()
+    {
+        QFETCH(bool, selectedOnly);
+        QFETCH(QStringList, summaries);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.ics"));
+        auto main = makeWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        main->reminderNodes()->selectNode(1);
+        auto watch = whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        Messages messages;
+        (selectedOnly ? main->exportSelectedAction() : main->exportAction())->trigger();
+        QCOMPARE(messages.texts.size(), 1);
+        const QString written = QString::fromUtf8(readFile(path));
+        QCOMPARE(written.count(QStringLiteral("BEGIN:VEVENT\r\n")), summaries.size());
+        for (const QString& name : summaries)
+            QVERIFY2(written.contains(QStringLiteral("\r\nSUMMARY:") + name + QStringLiteral("\r\n")),
+                     qPrintable(name));
+        QCOMPARE(collectionContent(), kThree);
     }
 
     void createFilesSavesAndLeavesTheSelection()

@@ -765,9 +765,9 @@ private slots:
         QStringList captions;
         for (QAction* action : menu->popUp()->actions())
             captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(captions, (QStringList{"&Create Reminder", "&View Reminders", "-", "View Online &Help",
-                                        "Check For &Updates", "&About Keldro Reminder", "-",
-                                        "&Close Keldro Reminder"}));
+        QCOMPARE(captions, (QStringList{"&Create Reminder", "&View Reminders", "&Import Reminders…",
+                                        "&Export Reminders…", "-", "View Online &Help", "Check For &Updates",
+                                        "&About Keldro Reminder", "-", "&Close Keldro Reminder"}));
 
         QString question;
         const auto watch = whenShown<dialogs::frmQuestion>([&](dialogs::frmQuestion* window) {

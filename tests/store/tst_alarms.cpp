@@ -235,6 +235,8 @@ private slots:
         const auto sms = NotifyList::splitSmsDestination(QStringLiteral("5551234@sms@example.com"));
         QCOMPARE(sms.number, QStringLiteral("5551234"));
         QCOMPARE(sms.providerAddress, QStringLiteral("sms@example.com"));
+        QCOMPARE(NotifyList::smsDestination(sms.number, sms.providerAddress),
+                 QStringLiteral("5551234@sms@example.com"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 using store::Alarm;
@@ -22,6 +23,7 @@ using Result = store::ReminderBook::Result;
 using Status = store::RemindersFile::LoadStatus;
 
 Q_DECLARE_METATYPE(ReminderBook::Result)
+Q_DECLARE_METATYPE(ReminderBook::BatchResult)
 
 namespace {
 
@@ -429,6 +431,73 @@ private slots:
         ReminderBook restarted(m_path);
         restarted.reload();
         QCOMPARE(restarted.ids(), book->ids());
+    }
+
+    // Several reminders added as one step (an import): all added, announced and saved once, or none.
+    void addingSeveralIsOneStep_data()
+    {
+        QTest::addColumn<QStringList>("batch");
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<ReminderBook::BatchResult>("result");
+        QTest::addColumn<QStringList>("log");
+
+        using Batch = ReminderBook::BatchResult;
+        QTest::newRow("all new") << QStringList{"Walk", "Swim"} << false << Batch::Saved
+                                 << QStringList{"added Walk", "added Swim", "saved"};
+        QTest::newRow("none") << QStringList{} << false << Batch::Saved << QStringList{};
+        QTest::newRow("the last one's name is in the book")
+            << QStringList{"Walk", "Swim", "gym"} << false << Batch::NameTaken << QStringList{};
+        QTest::newRow("one name twice in the batch")
+            << QStringList{"Walk", "Swim", "WALK"} << false << Batch::NameTaken << QStringList{};
+        QTest::newRow("the save fails") << QStringList{"Walk", "Swim"} << true << Batch::SaveFailed
+                                        << QStringList{"save failed: Unable to save Reminders."};
+    }
+    void addingSeveralIsOneStep()
+    {
+        QFETCH(QStringList, batch);
+        QFETCH(bool, diskFull);
+        QFETCH(ReminderBook::BatchResult, result);
+        QFETCH(QStringList, log);
+        auto book = threeReminders();
+        const QByteArray reminders = readAll(m_path);
+        const QByteArray identities = readAll(identitiesPath());
+        const std::vector<ReminderId> idsBefore = book->ids();
+        std::vector<Alarm> records;
+        for (const QString& name : batch)
+            records.push_back(reminder(name));
+        SignalLog signalLog(*book);
+        std::vector<ReminderId> added;
+        {
+            std::optional<SmallFilesOnly> full;
+            if (diskFull)
+                full.emplace();
+            QCOMPARE(book->addAll(std::move(records), &added), result);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(signalLog.lines(), log);
+        const QStringList three{"Dentist", "Gym", "Rent"};
+        if (result != ReminderBook::BatchResult::Saved || batch.isEmpty()) {
+            QVERIFY(added.empty());
+            QCOMPARE(names(*book), three);
+            QCOMPARE(book->ids(), idsBefore);
+            QCOMPARE(readAll(m_path), reminders);
+            QCOMPARE(readAll(identitiesPath()), identities);
+            // A later change saves nothing of the batch.
+            QCOMPARE(book->remove(book->idOfName(QStringLiteral("Rent"))), Result::Saved);
+            ReminderBook again(m_path);
+            again.reload();
+            QCOMPARE(names(again), (QStringList{"Dentist", "Gym"}));
+            return;
+        }
+        QCOMPARE(names(*book), three + batch);
+        QCOMPARE(qsizetype(added.size()), batch.size());
+        // Saved with their identities: the same after a restart.
+        ReminderBook restarted(m_path);
+        restarted.reload();
+        QCOMPARE(names(restarted), three + batch);
+        QCOMPARE(restarted.ids(), book->ids());
+        for (size_t i = 0; i < added.size(); ++i)
+            QVERIFY(restarted.idOfName(batch[qsizetype(i)]) == added[i]);
     }
 
     void failedSaveLeavesTheFilesAndTells()

@@ -51,7 +51,8 @@ tip_below() {
 }
 no_tip() { ! tip_below "$1" >/dev/null; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
-menu_up() { local id; for id in $(popups); do read -r _ y < <(origin "$id"); [ "$y" -gt 600 ] && return 0; done; return 1; }
+# The tray menu opens above the tray at the foot of the screen; the tool tips lie by the tree, higher.
+menu_up() { local id; for id in $(popups); do read -r _ y < <(origin "$id"); [ "$y" -gt 450 ] && return 0; done; return 1; }
 
 step "start, and open the main window"
 launch program.log "$program"

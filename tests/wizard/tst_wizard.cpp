@@ -5,6 +5,7 @@
 #include "app/scheduler/MediaPlayer.h"
 #include "app/settings/Settings.h"
 #include "app/store/NotifyList.h"
+#include "app/store/TimeText.h"
 #include "app/wizard/AlarmTimeText.h"
 #include "app/wizard/RecentList.h"
 #include "app/wizard/ScheduleText.h"
@@ -332,50 +333,14 @@ private slots:
         QFETCH(QString, half);
         QFETCH(QString, time);
         QFETCH(QString, storedHalf);
-        const auto read = AlarmTimeText::normalise(typed, half);
+        const std::optional<int> read = AlarmTimeText::normalise(typed, half);
         if (time.isEmpty()) {
             QVERIFY(!read);
             return;
         }
         QVERIFY(read);
-        QCOMPARE(read->time, time);
-        QCOMPARE(read->half, storedHalf);
-    }
-
-    void storedTimesReadBack_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QDate>("date"); // invalid: unreadable
-        QTest::addColumn<QString>("time");
-        QTest::addColumn<bool>("hasTime");
-        QTest::addColumn<QString>("half");
-        QTest::newRow("as written") << "03-5-2007 9:30 AM" << QDate(2007, 3, 5) << "9:30" << true << "AM";
-        QTest::newRow("two-digit day")
-            << "12-25-2026 11:05 PM" << QDate(2026, 12, 25) << "11:05" << true << "PM";
-        QTest::newRow("slashes") << "3/5/2007 9:30 AM" << QDate(2007, 3, 5) << "9:30" << true << "AM";
-        QTest::newRow("no space") << "03-5-2007" << QDate(2007, 3, 5) << "" << false << "PM";
-        QTest::newRow("day that does not exist") << "02-30-2026 9:30 AM" << QDate() << "9:30" << true << "AM";
-        QTest::newRow("no date") << "soon 9:30 AM" << QDate() << "9:30" << true << "AM";
-        QTest::newRow("lower-case half counts as PM")
-            << "03-5-2007 9:30 am" << QDate(2007, 3, 5) << "9:30" << true << "PM";
-    }
-
-    void storedTimesReadBack()
-    {
-        QFETCH(QString, stored);
-        QFETCH(QDate, date);
-        QFETCH(QString, time);
-        QFETCH(bool, hasTime);
-        QFETCH(QString, half);
-        const AlarmTimeText::Fields fields = AlarmTimeText::read(stored);
-        QCOMPARE(fields.date.has_value(), date.isValid());
-        if (date.isValid())
-            QCOMPARE(*fields.date, date);
-        QCOMPARE(fields.time.has_value(), hasTime);
-        if (hasTime)
-            QCOMPARE(*fields.time, time);
-        QCOMPARE(fields.half, half);
-        QCOMPARE(AlarmTimeText::compose(kMay7, "9:30", "AM"), QStringLiteral("05-7-2007 9:30 AM"));
+        QCOMPARE(store::TimeText::clock(*read), time);
+        QCOMPARE(QString(store::TimeText::half(*read)), storedHalf);
     }
 
     void captions()
@@ -1200,6 +1165,80 @@ private slots:
         QCOMPARE(messages.texts, QStringList{});
         QVERIFY(w->result());
         QCOMPARE(*w->result(), stored);
+    }
+
+    // A time the clock reads is due in the same minute after an edit finished without a change,
+    // written as the wizard writes it.
+    void editThenFinishKeepsTheMinute_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("as written") << "1"
+                                    << "03-9-2026 6:15 PM"
+                                    << "03-9-2026 6:15 PM";
+        QTest::newRow("lower-case am") << "2"
+                                       << "03-9-2026 6:15 am"
+                                       << "03-9-2026 6:15 AM";
+        QTest::newRow("lower-case am after midnight") << "3"
+                                                      << "03-9-2026 12:05 am"
+                                                      << "03-9-2026 12:05 AM";
+        QTest::newRow("lower-case pm") << "4"
+                                       << "03-9-2026 6:15 pm"
+                                       << "03-9-2026 6:15 PM";
+        QTest::newRow("seconds") << "2"
+                                 << "03-9-2026 6:15:30 AM"
+                                 << "03-9-2026 6:15 AM";
+        QTest::newRow("spaces around") << "3"
+                                       << "  03-9-2026 6:15 AM "
+                                       << "03-9-2026 6:15 AM";
+        QTest::newRow("no space before the half") << "4"
+                                                  << "03-9-2026 6:15AM"
+                                                  << "03-9-2026 6:15 AM";
+        QTest::newRow("leading zeros and slashes") << "2"
+                                                   << "03/09/2026 06:15 AM"
+                                                   << "03-9-2026 6:15 AM";
+    }
+
+    void editThenFinishKeepsTheMinute()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        auto w = makeWizard();
+        w->fillFrom(store::Alarm("Gym", "Leg day", type, stored, ""));
+        Messages messages;
+        toLastPage(*w, "Gym", "Leg day");
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmType(), type);
+        QCOMPARE(w->result()->AlarmTime(), written);
+    }
+
+    // Every date the calendar offers makes a time text the clock can read: its year has four digits.
+    void calendarOffersOnlyDatesATimeTextHolds_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("first") << true << "01-1-0001 9:30 AM";
+        QTest::newRow("last") << false << "12-31-9999 9:30 AM";
+    }
+
+    void calendarOffersOnlyDatesATimeTextHolds()
+    {
+        QFETCH(bool, first);
+        QFETCH(QString, written);
+        auto w = makeWizard();
+        w->findChild<QRadioButton*>("optDaily")->setChecked(true);
+        QCalendarWidget* calendar = w->calendar();
+        calendar->setSelectedDate(first ? calendar->minimumDate() : calendar->maximumDate());
+        Messages messages;
+        toLastPage(*w);
+        w->cmdNext_Click();
+        QCOMPARE(messages.texts, QStringList{});
+        QVERIFY(w->result());
+        QCOMPARE(w->result()->AlarmTime(), written);
     }
 
     void editThenFinishGivesBackTheList_data()
